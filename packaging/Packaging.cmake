@@ -1,0 +1,76 @@
+# Desktop integration (desktop entry, AppStream metainfo, icons), its checks, and the Debian
+# package. Included from the top-level CMakeLists.txt after the program and the tests.
+
+set(TROV_APP_ID org.example.trov)
+set(TROV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(TROV_ICON_DIR ${PROJECT_SOURCE_DIR}/src/app/resources/icons)
+
+# The metainfo carries the author's web address and the version, both known only here.
+configure_file(${TROV_PACKAGING_DIR}/${TROV_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml @ONLY)
+
+if(TROV_BUILD_APP)
+    install(FILES ${TROV_PACKAGING_DIR}/${TROV_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # Icons are installed under the application id, the name the desktop entry asks for.
+    install(FILES ${TROV_ICON_DIR}/trov-32.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+            RENAME ${TROV_APP_ID}.png)
+    install(FILES ${TROV_ICON_DIR}/trov.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+            RENAME ${TROV_APP_ID}.svg)
+endif()
+
+if(TROV_BUILD_TESTS AND TROV_BUILD_APP)
+    find_program(TROV_DESKTOP_FILE_VALIDATE desktop-file-validate)
+    find_program(TROV_APPSTREAMCLI appstreamcli)
+    if(TROV_DESKTOP_FILE_VALIDATE AND TROV_APPSTREAMCLI)
+        # Both tools print warnings and hints but pass them; a clean file has none.
+        add_test(NAME packaging.desktop_entry
+                 COMMAND ${TROV_DESKTOP_FILE_VALIDATE}
+                         ${TROV_PACKAGING_DIR}/${TROV_APP_ID}.desktop)
+        add_test(NAME packaging.metainfo
+                 COMMAND ${TROV_APPSTREAMCLI} validate --no-net --pedantic --no-color
+                         ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml)
+        set_tests_properties(packaging.desktop_entry packaging.metainfo PROPERTIES
+                             LABELS "packaging;no-sanitizer"
+                             FAIL_REGULAR_EXPRESSION "[EWI]: |error|warning|hint")
+        add_test(NAME packaging.install
+                 COMMAND bash ${TROV_PACKAGING_DIR}/check-install.sh ${CMAKE_COMMAND}
+                         ${PROJECT_BINARY_DIR} ${TROV_APP_ID} ${TROV_DESKTOP_FILE_VALIDATE}
+                         ${TROV_APPSTREAMCLI})
+        set_tests_properties(packaging.install PROPERTIES
+                             LABELS "packaging;no-sanitizer" TIMEOUT 120)
+    else()
+        message(STATUS "desktop-file-validate or appstreamcli not found: "
+                       "the desktop integration checks are not registered")
+    endif()
+endif()
+
+# Debian package: cpack -G DEB in the build directory makes trov_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME trov)
+set(CPACK_PACKAGE_VENDOR YELK)
+set(CPACK_PACKAGE_CONTACT "YELK <${TROV_AUTHOR_EMAIL}>")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TROV_AUTHOR_URL})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for two numbers")
+# The package's long description, wrapped the way Debian control files expect.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "TROV is a small desktop calculator for two numbers. Type A and B and it\n"
+       "shows their sum, difference, product and quotient at once, computed with\n"
+       "80-bit extended arithmetic and written with the decimal separator of the\n"
+       "locale. The results form a short log that can be saved to a text file in\n"
+       "code page 1251.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "YELK <${TROV_AUTHOR_EMAIL}>")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps declares the Qt and C++ run-time libraries the program links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
+include(CPack)
