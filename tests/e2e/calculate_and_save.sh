@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on a private X server, driven by real X input events:
+# type A = 2 and B = 3, press "Считать", then "Сохранить", type a full path into the save
+# dialog, confirm, check the saved bytes, press "Выход" and check the exit code.
+#
+# Usage: calculate_and_save.sh TROV [LOCALE SEPARATOR]
+#   LOCALE     the locale the program runs in (default C.UTF-8)
+#   SEPARATOR  that locale's decimal separator (default ".")
+# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
+set -euo pipefail
+
+trov=$1
+locale=${2:-C.UTF-8}
+separator=${3:-.}
+readonly kTitle='TROV v1.0 by YELK'
+readonly kSaveDialogTitle='Посетите наш сайт - '
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trov-e2e.XXXXXX")
+xvfb_pid=''
+trov_pid=''
+display=''
+
+cleanup() {
+    local pid
+    for pid in "$trov_pid" "$xvfb_pid"; do
+        if [[ -n $pid ]]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Keeps what helps to see why a run failed, then stops the script.
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n $display ]]; then
+        echo "windows on $display:" >&2
+        local id
+        for id in $(DISPLAY=$display xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+            echo "  $id '$(DISPLAY=$display xdotool getwindowname "$id" 2>/dev/null)'" >&2
+        done
+    fi
+    if [[ -s $work/trov.log ]]; then
+        echo "program output:" >&2
+        sed 's/^/  /' "$work/trov.log" >&2
+    fi
+    if [[ -n ${TROV_E2E_ARTIFACTS:-} && -n $display ]]; then
+        mkdir -p "$TROV_E2E_ARTIFACTS"
+        DISPLAY=$display import -window root "$TROV_E2E_ARTIFACTS/screen.png" 2>/dev/null &&
+            echo "screenshot: $TROV_E2E_ARTIFACTS/screen.png" >&2
+        cp "$work/trov.log" "$TROV_E2E_ARTIFACTS/trov.log" 2>/dev/null || true
+    fi
+    exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out after ${seconds} s waiting for $what"
+        [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || program_ended_early
+        sleep 0.05
+    done
+}
+
+program_ended_early() {
+    local status=0
+    wait "$trov_pid" || status=$?
+    trov_pid=''
+    fail "the program ended early with exit code $status"
+}
+
+# A private X server; -displayfd picks a free display number and reports it when ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+xvfb_pid=$!
+display_ready() { [[ -s $work/display ]]; }
+wait_for 15 "Xvfb to start" display_ready
+display=:$(head -n 1 "$work/display")
+export DISPLAY=$display
+
+# The program gets its own home, so the save dialog remembers nothing across runs and
+# writes nothing into the user's settings.
+mkdir -p "$work/home" "$work/runtime" "$work/out"
+chmod 700 "$work/runtime"
+env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_RUNTIME_DIR="$work/runtime" LC_ALL="$locale" QT_QPA_PLATFORM=xcb \
+    "$trov" >"$work/trov.log" 2>&1 &
+trov_pid=$!
+
+window=''
+find_window() { # find_window TITLE-REGEX: sets window to the first visible match
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+}
+# There is no window manager, so the keyboard focus is given to a window by hand.
+focus() {
+    xdotool mousemove --window "$1" 20 20
+    xdotool windowfocus --sync "$1"
+}
+
+wait_for 20 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
+main=$window
+focus "$main"
+
+# The window icon: one 32 x 32 image.
+icon=$(xprop -id "$main" _NET_WM_ICON 2>/dev/null | head -n 2)
+[[ $icon == *"Icon (32 x 32)"* ]] || fail "the main window has no 32 x 32 icon: ${icon:-none}"
+
+# Edit1 has the focus with its "0" selected, so typing replaces it; Tab reaches Edit2,
+# then "Считать"; Tab twice more passes "Выход" and reaches "Сохранить".
+xdotool type --delay 30 '2'
+xdotool key Tab
+xdotool type --delay 30 '3'
+xdotool key Tab space
+xdotool key Tab Tab space
+
+wait_for 15 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
+dialog=$window
+focus "$dialog"
+target=$work/out/result.txt
+# The file-name box has the focus and holds the previous name; replace it with the full path.
+xdotool key ctrl+a
+xdotool type --delay 20 "$target"
+xdotool key Return
+
+dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
+wait_for 10 "the save dialog to close" dialog_closed
+saved() { [[ -f $target ]]; }
+wait_for 10 "$target to be written" saved
+
+# The result log: six lines in code page 1251, each ended by CR LF.
+printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
+    "0${separator}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$work/expected"
+if ! cmp -s "$work/expected" "$target"; then
+    echo "expected bytes:" >&2
+    od -An -c "$work/expected" >&2
+    echo "saved bytes:" >&2
+    od -An -c "$target" >&2
+    fail "the saved file differs from the result log"
+fi
+
+# Back in the main window the focus is on "Сохранить"; Shift+Tab reaches "Выход".
+focus "$main"
+xdotool key shift+Tab space
+ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
+wait_for 10 "the program to end after 'Выход'" ended
+status=0
+wait "$trov_pid" || status=$?
+trov_pid=''
+((status == 0)) || fail "the program ended with exit code $status, not 0"
+echo "PASS: calculated, saved $(stat -c %s "$target") bytes, ended with exit code 0"
