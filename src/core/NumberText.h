@@ -33,10 +33,15 @@ struct DecimalForm {
 };
 
 // The decimal form of a finite value with `precision` significant digits (1..18), rounded
-// through 18 digits and then half up at the digit after the last one kept.
+// through 18 digits and then half up at the digit after the last one kept; trailing zeros are
+// dropped. Throws std::invalid_argument for another precision and std::domain_error for an
+// infinite or NaN value.
 DecimalForm ToDecimalForm(Extended value, int precision = 15);
 
-// The text of a finite value with at most 15 significant digits: at most 22 characters.
+// The text of a finite value with at most 15 significant digits, in fixed notation from 0.0001
+// up to below 10^15 and in scientific notation ("1,5E20", "1E-5") otherwise: at most 22
+// characters for a double. Infinities and NaN, which the calculation never passes, give "INF",
+// "-INF" and "NAN".
 std::string FormatResult(Extended value);
 
 }  // namespace trov

@@ -1,0 +1,376 @@
+#include "NumberText.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+
+#include "Errors.h"
+#include "FloatControl.h"
+
+namespace trov {
+namespace {
+
+std::atomic<char> gDecimalSeparator{'.'};
+
+// Scaling by 10^k with |k| at or beyond this gives infinity or zero outright.
+constexpr int kScaleLimit = 5120;
+// An exponent takes a further digit only while its value so far is below this.
+constexpr int kExponentDigitLimit = 500;
+
+// Every entry is a decimal literal, so the compiler rounds it to the nearest extended value.
+// Computing an entry from others would round twice and miss the nearest value.
+constexpr Extended kT0[32] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
+    1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
+    1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L,
+};
+// kT1[i] = 10^(32 i); index 0 is never used.
+constexpr Extended kT1[16] = {
+    1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L, 1e192L, 1e224L,
+    1e256L, 1e288L, 1e320L, 1e352L, 1e384L, 1e416L, 1e448L, 1e480L,
+};
+// kT2[i] = 10^(512 i); index 0 is never used.
+constexpr Extended kT2[10] = {
+    1e0L, 1e512L, 1e1024L, 1e1536L, 1e2048L, 1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L,
+};
+
+// Makes sure `value` has been computed (and stored) before anything that follows, in
+// particular before the floating-point scope of the caller restores a reduced precision.
+inline void Settle(Extended& value) {
+    asm volatile("" : "+m"(value));
+}
+
+// The scaling proper; the caller has established the extended-precision environment.
+Extended Scale(Extended v, int k) {
+    if (k == 0) {
+        return v;
+    }
+    if (k >= kScaleLimit) {
+        return std::numeric_limits<Extended>::infinity();
+    }
+    if (k <= -kScaleLimit) {
+        return 0.0L;
+    }
+    const int n = k > 0 ? k : -k;
+    const int i0 = n % 32;
+    const int i1 = (n / 32) % 16;
+    const int i2 = n / 512;
+    if (k > 0) {
+        v = v * kT0[i0];
+        if (i1 != 0) {
+            v = v * kT1[i1];
+        }
+        if (i2 != 0) {
+            v = v * kT2[i2];
+        }
+    } else {
+        v = v / kT0[i0];
+        if (i1 != 0) {
+            v = v / kT1[i1];
+        }
+        if (i2 != 0) {
+            v = v / kT2[i2];
+        }
+    }
+    return v;
+}
+
+[[noreturn]] void RejectOperand(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw EConvertError(std::move(message));
+}
+
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c) - static_cast<unsigned>('0') <= 9u;
+}
+
+// Walks over an operand text byte by byte; the end of the text matches no character.
+class OperandScanner {
+public:
+    explicit OperandScanner(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return pos_ == text_.size(); }
+    std::size_t Position() const { return pos_; }
+
+    bool Take(char c) {
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    // Takes a "+" or "-" if one comes next; true when it was "-".
+    bool TakeSign() {
+        if (Take('+')) {
+            return false;
+        }
+        return Take('-');
+    }
+
+    void SkipBlanks() {
+        while (Take(' ')) {
+        }
+    }
+
+    // Appends the digits that come next to n, one at a time: n := n * 10, then n := n + digit,
+    // each step rounded to 64 bits. Returns false as soon as n has become infinite: the text
+    // is invalid then, whatever follows.
+    bool TakeDigitsInto(Extended& n) {
+        // Leading zeros leave a zero n unchanged (0 * 10 + 0 is +0 again).
+        if (n == 0.0L) {
+            while (pos_ < text_.size() && text_[pos_] == '0') {
+                ++pos_;
+            }
+        }
+        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
+            const int digit = text_[pos_] - '0';
+            ++pos_;
+            n = n * 10.0L;
+            n = n + static_cast<Extended>(digit);
+            if (std::isinf(n)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The digits of an exponent: x := 10 x + digit, stopping right after the digit that brings
+    // x to 500 or more.
+    int TakeExponentDigits() {
+        int x = 0;
+        while (x < kExponentDigitLimit && pos_ < text_.size() && IsDigit(text_[pos_])) {
+            x = 10 * x + (text_[pos_] - '0');
+            ++pos_;
+        }
+        return x;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+Extended ReadOperandValue(std::string_view text, char separator) {
+    OperandScanner scan(text);
+    scan.SkipBlanks();
+    const bool negative = scan.TakeSign();
+
+    const std::size_t numberStart = scan.Position();
+    Extended n = 0.0L;
+    if (!scan.TakeDigitsInto(n)) {
+        RejectOperand(text);
+    }
+    std::size_t fractionDigits = 0;
+    if (scan.Take(separator)) {
+        const std::size_t fractionStart = scan.Position();
+        if (!scan.TakeDigitsInto(n)) {
+            RejectOperand(text);
+        }
+        fractionDigits = scan.Position() - fractionStart;
+    }
+    if (scan.Position() == numberStart) {
+        RejectOperand(text);
+    }
+
+    int exponent = 0;
+    if (scan.Take('E') || scan.Take('e')) {
+        const bool negativeExponent = scan.TakeSign();
+        const int x = scan.TakeExponentDigits();
+        exponent = negativeExponent ? -x : x;
+    }
+    scan.SkipBlanks();
+    if (!scan.AtEnd()) {
+        RejectOperand(text);
+    }
+
+    // k = X - F; a fraction of millions of digits makes F far larger than any int, and every
+    // k at or below -5120 scales to zero alike.
+    const long long k = static_cast<long long>(exponent) - static_cast<long long>(fractionDigits);
+    const int scale = k <= -kScaleLimit ? -kScaleLimit : static_cast<int>(k);
+    Extended value = Scale(n, scale);
+    if (std::isinf(value)) {
+        RejectOperand(text);
+    }
+    if (negative) {
+        value = -value;
+    }
+    return value;
+}
+
+constexpr Extended kTenTo17 = 1e17L;
+constexpr Extended kTenTo18 = 1e18L;
+constexpr int kFormDigits = 18;
+
+// floor(a / b) for b > 0, also for negative a.
+int FloorDiv(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The magnitude as an integer w of exactly 18 digits and the exponent E such that the
+// magnitude is about 0.w * 10^E.
+struct EighteenDigits {
+    std::uint64_t w;
+    int exponent;
+};
+
+EighteenDigits ToEighteenDigits(Extended magnitude) {
+    // ilogbl gives the exponent of the leading bit, for denormal values too.
+    const int e = std::ilogb(magnitude);
+    int exponent = FloorDiv(e * 19728, 65536) + 1;
+    Extended w;
+    for (;;) {
+        w = std::rint(Scale(magnitude, kFormDigits - exponent));
+        if (w >= kTenTo18) {
+            w = w / 10.0L;
+            w = std::rint(w);
+            ++exponent;
+            break;
+        }
+        if (w < kTenTo17) {
+            --exponent;
+            continue;
+        }
+        break;
+    }
+    return {static_cast<std::uint64_t>(w), exponent};
+}
+
+DecimalForm ToDecimalFormUnscoped(Extended value, int precision) {
+    DecimalForm form;
+    if (value == 0.0L) {
+        return form;
+    }
+    const EighteenDigits scaled = ToEighteenDigits(std::fabs(value));
+    int exponent = scaled.exponent;
+
+    char digits[kFormDigits];
+    std::uint64_t w = scaled.w;
+    for (int i = kFormDigits - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + w % 10);
+        w /= 10;
+    }
+
+    int length = precision;
+    if (precision < kFormDigits && digits[precision] >= '5') {
+        // Half up: the carry runs leftwards over nines, which are dropped with all behind them.
+        int i = precision - 1;
+        while (i >= 0 && digits[i] == '9') {
+            --i;
+        }
+        if (i < 0) {
+            digits[0] = '1';
+            length = 1;
+            ++exponent;
+        } else {
+            ++digits[i];
+            length = i + 1;
+        }
+    } else {
+        while (length > 0 && digits[length - 1] == '0') {
+            --length;
+        }
+    }
+    form.digits.assign(digits, static_cast<std::size_t>(length));
+    form.exponent = static_cast<std::int16_t>(exponent);
+    form.negative = std::signbit(value);
+    return form;
+}
+
+std::string TextOfForm(const DecimalForm& form, char separator) {
+    if (form.digits.empty()) {
+        return "0";
+    }
+    const std::string_view digits = form.digits;
+    const int n = static_cast<int>(digits.size());
+    const int exponent = form.exponent;
+    std::string text;
+    text.reserve(24);
+    if (form.negative) {
+        text += '-';
+    }
+    if (exponent >= -3 && exponent <= 0) {
+        text += '0';
+        text += separator;
+        text.append(static_cast<std::size_t>(-exponent), '0');
+        text += digits;
+    } else if (exponent >= 1 && exponent <= 15) {
+        if (n <= exponent) {
+            text += digits;
+            text.append(static_cast<std::size_t>(exponent - n), '0');
+        } else {
+            text += digits.substr(0, static_cast<std::size_t>(exponent));
+            text += separator;
+            text += digits.substr(static_cast<std::size_t>(exponent));
+        }
+    } else {
+        text += digits[0];
+        if (n > 1) {
+            text += separator;
+            text += digits.substr(1);
+        }
+        text += 'E';
+        const int power = exponent - 1;
+        if (power < 0) {
+            text += '-';
+        }
+        text += std::to_string(power < 0 ? -power : power);
+    }
+    return text;
+}
+
+}  // namespace
+
+void SetDecimalSeparator(char separator) {
+    gDecimalSeparator.store(separator, std::memory_order_relaxed);
+}
+
+char DecimalSeparator() {
+    return gDecimalSeparator.load(std::memory_order_relaxed);
+}
+
+Extended ReadOperand(std::string_view text) {
+    ExtendedPrecisionScope scope;
+    Extended value = ReadOperandValue(text, DecimalSeparator());
+    Settle(value);
+    return value;
+}
+
+Extended ScaleByPowerOfTen(Extended v, int k) {
+    ExtendedPrecisionScope scope;
+    Extended value = Scale(v, k);
+    Settle(value);
+    return value;
+}
+
+DecimalForm ToDecimalForm(Extended value, int precision) {
+    if (precision < 1 || precision > kFormDigits) {
+        throw std::invalid_argument("ToDecimalForm: precision must be 1 to 18");
+    }
+    if (!std::isfinite(value)) {
+        throw std::domain_error("ToDecimalForm: the value is not finite");
+    }
+    ExtendedPrecisionScope scope;
+    return ToDecimalFormUnscoped(value, precision);
+}
+
+std::string FormatResult(Extended value) {
+    // Not produced by the calculation, but a defined text is better than garbage digits.
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-INF" : "INF";
+    }
+    ExtendedPrecisionScope scope;
+    return TextOfForm(ToDecimalFormUnscoped(value, 15), DecimalSeparator());
+}
+
+}  // namespace trov

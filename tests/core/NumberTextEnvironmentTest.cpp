@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "FloatControl.h"
+#include "NumberText.h"
+
+namespace trov {
+namespace {
+
+constexpr std::uint16_t kPrecisionMask = 0x0300;
+constexpr std::uint16_t kRoundingMask = 0x0C00;
+constexpr std::uint16_t kPrecision53 = 0x0200;
+constexpr std::uint16_t kPrecision24 = 0x0000;
+constexpr std::uint16_t kPrecision64 = 0x0300;
+constexpr std::uint16_t kRoundUp = 0x0800;
+constexpr std::uint16_t kRoundDown = 0x0400;
+constexpr std::uint16_t kRoundToZero = 0x0C00;
+constexpr std::uint16_t kRoundNearest = 0x0000;
+// The program's own setting: overflow, zero divide and invalid operation unmasked.
+constexpr std::uint16_t kProgramWord = 0x1332;
+
+// Texts whose values depend on 64-bit precision and rounding to nearest at some step.
+const char* const kTexts[] = {
+    "0,1",
+    "0,2",
+    "1E126",
+    "37E46",
+    "1E23",
+    "1E-310",
+    "9,95E-265",
+    "2,5",
+    "1E4000",
+    "1E-4000",
+    "-0",
+    "1E999",
+    "123456789012345678901234567890",
+    "1,063",
+    "2,525",
+    "45",
+    "158",
+    "0,3333333333333333333333",
+};
+const char* const kRejected[] = {"", "abc", "1E5000", "1E4999", "1,2,3"};
+
+struct Reference {
+    std::vector<Extended> values;
+    std::vector<std::string> texts;
+};
+
+// The doubles the texts above round to, computed once under the default settings (the
+// conversion itself follows the caller's rounding mode).
+const std::vector<double>& Doubles() {
+    static const std::vector<double> doubles = [] {
+        std::vector<double> result;
+        for (const char* text : kTexts) {
+            result.push_back(static_cast<double>(ReadOperand(text)));
+        }
+        return result;
+    }();
+    return doubles;
+}
+
+// Everything the module produces for the texts above and their doubles.
+Reference Compute() {
+    Reference reference;
+    for (double value : Doubles()) {
+        reference.texts.push_back(FormatResult(value));
+    }
+    for (const char* text : kTexts) {
+        const Extended value = ReadOperand(text);
+        reference.values.push_back(value);
+        reference.texts.push_back(FormatResult(value));
+        const DecimalForm form = ToDecimalForm(value, 18);
+        reference.texts.push_back(form.digits + "E" + std::to_string(form.exponent));
+        reference.values.push_back(ScaleByPowerOfTen(value, -1234));
+        reference.values.push_back(ScaleByPowerOfTen(value, 345));
+    }
+    return reference;
+}
+
+class NumberTextEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedSeparator_ = DecimalSeparator();
+        SetDecimalSeparator(',');
+        savedX87_ = X87ControlWord();
+        savedSse_ = SseControlWord();
+    }
+    void TearDown() override {
+        SetX87ControlWord(savedX87_);
+        SetSseControlWord(savedSse_);
+        ClearFloatFlags();
+        SetDecimalSeparator(savedSeparator_);
+    }
+
+private:
+    char savedSeparator_ = '.';
+    std::uint16_t savedX87_ = 0;
+    std::uint32_t savedSse_ = 0;
+};
+
+TEST_F(NumberTextEnvironment, CallersPrecisionAndRoundingChangeNothing) {
+    const std::uint16_t original = X87ControlWord();
+    const Reference expected = Compute();
+    const std::uint16_t base = X87ControlWord() & ~(kPrecisionMask | kRoundingMask);
+    struct Case {
+        const char* name;
+        std::uint16_t word;
+    } rows[] = {
+        {"53-bit precision", static_cast<std::uint16_t>(base | kPrecision53 | kRoundNearest)},
+        {"24-bit precision", static_cast<std::uint16_t>(base | kPrecision24 | kRoundNearest)},
+        {"rounding up", static_cast<std::uint16_t>(base | kPrecision64 | kRoundUp)},
+        {"rounding down", static_cast<std::uint16_t>(base | kPrecision64 | kRoundDown)},
+        {"53-bit, toward zero", static_cast<std::uint16_t>(base | kPrecision53 | kRoundToZero)},
+    };
+    for (const Case& row : rows) {
+        SetX87ControlWord(row.word);
+        const Reference actual = Compute();
+        const std::uint16_t after = X87ControlWord();
+        SetX87ControlWord(original);
+        EXPECT_EQ(after, row.word) << row.name;
+        ASSERT_EQ(actual.values.size(), expected.values.size());
+        for (std::size_t i = 0; i < expected.values.size(); ++i) {
+            EXPECT_TRUE(actual.values[i] == expected.values[i] &&
+                        std::signbit(actual.values[i]) == std::signbit(expected.values[i]))
+                << row.name << ", value " << i;
+        }
+        EXPECT_EQ(actual.texts, expected.texts) << row.name;
+    }
+}
+
+TEST_F(NumberTextEnvironment, SseRoundingOfTheCallerChangesNothing) {
+    const Reference expected = Compute();
+    ClearFloatFlags();
+    SetSseControlWord((SseControlWord() & ~0x6000u) | 0x4000u);  // SSE rounding up
+    const Reference actual = Compute();
+    const std::uint32_t after = SseControlWord();
+    EXPECT_EQ(after & 0x6000u, 0x4000u);
+    EXPECT_EQ(actual.texts, expected.texts);
+    EXPECT_EQ(actual.values, expected.values);
+}
+
+TEST_F(NumberTextEnvironment, LeavesTheCallersWordAndNoPendingFlagOnSuccessAndFailure) {
+    // The program runs with overflow, zero divide and invalid operation trapped; the module
+    // overflows and divides inside, so a flag left behind would trap at the caller's next
+    // floating-point instruction.
+    (void)Doubles();
+    for (const char* text : kRejected) {
+        ClearFloatFlags();
+        SetX87ControlWord(kProgramWord);
+        const std::uint16_t before = X87ControlWord();  // reserved bit 6 reads as one
+        EXPECT_THROW((void)ReadOperand(text), EConvertError) << text;
+        const std::uint16_t word = X87ControlWord();
+        const unsigned flags = PendingFloatFlags();
+        SetX87ControlWord(kPrecision64 | 0x7F);
+        EXPECT_EQ(word, before) << text;
+        EXPECT_EQ(flags, 0u) << text;
+    }
+    for (const char* text : kTexts) {
+        ClearFloatFlags();
+        SetX87ControlWord(kProgramWord);
+        const std::uint16_t before = X87ControlWord();  // reserved bit 6 reads as one
+        const Extended value = ReadOperand(text);
+        const std::string formatted = FormatResult(value);
+        const Extended scaled = ScaleByPowerOfTen(value, 5000);
+        const std::uint16_t word = X87ControlWord();
+        const unsigned flags = PendingFloatFlags();
+        SetX87ControlWord(kPrecision64 | 0x7F);
+        EXPECT_EQ(word, before) << text;
+        EXPECT_EQ(flags, 0u) << text;
+        EXPECT_FALSE(formatted.empty());
+        (void)scaled;
+    }
+}
+
+}  // namespace
+}  // namespace trov

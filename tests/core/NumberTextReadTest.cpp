@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "FloatControl.h"
+#include "NumberText.h"
+
+namespace trov {
+namespace {
+
+std::string Hex(Extended value) {
+    std::ostringstream out;
+    out << std::hexfloat << value;
+    return out.str();
+}
+
+// Bit-exact comparison that also tells +0 from -0.
+bool SameExtended(Extended a, Extended b) {
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// 10^count built the way the reader builds N from "1" and `count` zeros: one rounded
+// multiplication by ten per digit.
+Extended TenByRepeatedMultiplication(int count) {
+    volatile Extended n = 1.0L;
+    for (int i = 0; i < count; ++i) {
+        n = n * 10.0L;
+    }
+    return n;
+}
+
+std::string Repeat(char c, std::size_t count) {
+    return std::string(count, c);
+}
+
+// Runs each test once with "," and once with "." as the decimal separator. The tables are
+// written for ","; Localize swaps "," and "." so that with "." every row means the same
+// ("1.5" is the wrong separator under ",", and "1,5" is under ".").
+class NumberTextRead : public ::testing::TestWithParam<char> {
+protected:
+    void SetUp() override {
+        savedSeparator_ = DecimalSeparator();
+        SetDecimalSeparator(GetParam());
+    }
+    void TearDown() override { SetDecimalSeparator(savedSeparator_); }
+
+    std::string Localize(std::string text) const {
+        if (GetParam() == '.') {
+            for (char& c : text) {
+                if (c == ',') {
+                    c = '.';
+                } else if (c == '.') {
+                    c = ',';
+                }
+            }
+        }
+        return text;
+    }
+
+    std::string MessageFor(const std::string& text) const {
+        return "'" + text + "' is not a valid floating point value";
+    }
+
+    // The message of the EConvertError that ReadOperand throws, or "(accepted)".
+    std::string RejectionOf(const std::string& text) const {
+        try {
+            (void)ReadOperand(text);
+        } catch (const EConvertError& error) {
+            return error.Message();
+        }
+        return "(accepted)";
+    }
+
+private:
+    char savedSeparator_ = '.';
+};
+
+INSTANTIATE_TEST_SUITE_P(Separators, NumberTextRead, ::testing::Values(',', '.'),
+                         [](const auto& info) {
+                             return std::string(info.param == ',' ? "Comma" : "Point");
+                         });
+
+struct ReadCase {
+    std::string text;
+    Extended expected;
+};
+
+std::vector<ReadCase> AcceptedTexts() {
+    volatile Extended one = 1.0L;
+    const Extended tenTo4932 = TenByRepeatedMultiplication(4932);
+    return {
+        {"1,5", 1.5L},
+        {"  -2,5 ", -2.5L},
+        {"+7", 7.0L},
+        {"1e3", 1000.0L},
+        {"1E+3", 1000.0L},
+        {",5", 0.5L},
+        {"5,", 5.0L},
+        {",", 0.0L},
+        {"+,", 0.0L},
+        {",7", 0.7L},
+        {"-0", -0.0L},
+        {"-,", -0.0L},
+        {"-,5", -0.5L},
+        {"1,E3", 1000.0L},
+        {"1E", 1.0L},
+        {"1E+", 1.0L},
+        {"1E-", 1.0L},
+        {"1e-", 1.0L},
+        {",E3", 0.0L},
+        {"0001", 1.0L},
+        {"1E0000000005", 100000.0L},
+        {"1E499", one * 1e19L * 1e480L},
+        {"1E0500", one * 1e20L * 1e480L},
+        {"1E999", one * 1e7L * 1e480L * 1e512L},
+        {"1E-4999", 0.0L},
+        {"-1E-4999", -0.0L},
+        {"12345678901234567890", 12345678901234567890.0L},
+        {"1,25E-2", 0.0125L},
+        {"1E-1", one / 10.0L},
+        {"0,1", one / 10.0L},
+        {"   7   ", 7.0L},
+        {"1" + Repeat('0', 4932), tenTo4932},
+        {"0," + Repeat('0', 5200) + "1", 0.0L},
+        {"-0," + Repeat('0', 5200) + "1", -0.0L},
+        {"0,1" + Repeat('0', 4932), tenTo4932 / 1e5L / 1e320L / 1e4608L},
+        {Repeat('0', 6000) + "42", 42.0L},
+        // The exponent stops after the digit that brings it to 500: 1E0004999 is 10^4999.
+        {"1E-0004999", 0.0L},
+    };
+}
+
+TEST_P(NumberTextRead, AcceptsTheseTextsWithTheseValues) {
+    for (const ReadCase& row : AcceptedTexts()) {
+        const std::string text = Localize(row.text);
+        Extended value = 0;
+        ASSERT_NO_THROW(value = ReadOperand(text)) << "text: '" << text.substr(0, 60) << "'";
+        EXPECT_TRUE(SameExtended(value, row.expected))
+            << "text: '" << text.substr(0, 60) << "' gave " << Hex(value) << ", expected "
+            << Hex(row.expected);
+    }
+}
+
+TEST_P(NumberTextRead, LongDigitStringsStayNearTheirDecimalValues) {
+    // The repeated roundings of N may leave the nearest value by a few units in the last place,
+    // but not by more.
+    struct Case {
+        std::string text;
+        Extended nearest;
+    } rows[] = {
+        {"1" + Repeat('0', 4932), 1e4932L},
+        {"0,1" + Repeat('0', 4932), 0.1L},
+        {"1E0500", 1e500L},
+        {"1E999", 1e999L},
+    };
+    for (const Case& row : rows) {
+        const Extended value = ReadOperand(Localize(row.text));
+        const Extended ulp = std::nextafter(row.nearest, 2 * row.nearest) - row.nearest;
+        EXPECT_LE(std::fabs(value - row.nearest), 8 * ulp)
+            << row.text.substr(0, 12) << "... gave " << Hex(value);
+    }
+}
+
+TEST_P(NumberTextRead, ReadingThenRoundingToDoubleGivesTheseDoubles) {
+    struct Case {
+        std::string text;
+        double expected;
+    } rows[] = {
+        {"1E126", std::nextafter(1e126, std::numeric_limits<double>::infinity())},
+        {"37E46", std::nextafter(3.7e47, 0.0)},
+        {"0,1", 0.1},
+        {"0,2", 0.2},
+        {"1E23", 1e23},
+        {"1E-310", 9.99999999999997e-311},
+        {"9,95E-265", 9.95e-265},
+    };
+    for (const Case& row : rows) {
+        const double value = static_cast<double>(ReadOperand(Localize(row.text)));
+        EXPECT_EQ(value, row.expected) << row.text;
+    }
+}
+
+TEST_P(NumberTextRead, RejectsTheseTextsNamingThemUnchanged) {
+    const std::string rejected[] = {
+        "",
+        "   ",
+        "+",
+        "-",
+        " + ",
+        "E5",
+        "e5",
+        "1.5",
+        "1,2,3",
+        "5\t",
+        "\t5",
+        "1 000",
+        "1.000,5",
+        "1'000",
+        "1_000",
+        "--5",
+        "+-5",
+        "+ 5",
+        "- 5",
+        "1E3,5",
+        "1E3 5",
+        "1EE3",
+        "1E--3",
+        "1E+-3",
+        "1E5000",
+        "1E-5000",
+        "1E4999",
+        "2E4932",
+        "1E50000",
+        "INF",
+        "inf",
+        "NAN",
+        "nan",
+        "Infinity",
+        "0x10",
+        "1f",
+        "1d",
+        "1,5 x",
+        "\n",
+        "1\n",
+        "\r\n1",
+        "1" + Repeat('0', 4933),
+        "0,1" + Repeat('0', 4933),
+        Repeat('9', 4933),
+    };
+    for (const std::string& row : rejected) {
+        const std::string text = Localize(row);
+        EXPECT_EQ(RejectionOf(text), MessageFor(text)) << "text: '" << text.substr(0, 60) << "'";
+    }
+}
+
+TEST_P(NumberTextRead, MessageKeepsTheTextByteForByte) {
+    struct Case {
+        std::string text;
+        std::string message;
+    } rows[] = {
+        {"", "'' is not a valid floating point value"},
+        {"   ", "'   ' is not a valid floating point value"},
+        {"  abc  ", "'  abc  ' is not a valid floating point value"},
+        {std::string("1") + '\0' + "2",
+         std::string("'1") + '\0' + "2' is not a valid floating point value"},
+        {"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE",
+         "'\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE' is not a valid floating point value"},
+        {"5\xC3", "'5\xC3' is not a valid floating point value"},
+        {"%s%n", "'%s%n' is not a valid floating point value"},
+    };
+    for (const Case& row : rows) {
+        EXPECT_EQ(RejectionOf(row.text), row.message) << "text: '" << row.text << "'";
+    }
+}
+
+TEST_P(NumberTextRead, ErrorsAreConvertErrorsAndMessagesHaveNoLengthLimit) {
+    const std::string text = "x" + Repeat('7', 100000);
+    try {
+        (void)ReadOperand(text);
+        FAIL() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_NE(dynamic_cast<const EConvertError*>(&error), nullptr);
+        EXPECT_EQ(error.Message(), MessageFor(text));
+    }
+}
+
+TEST_P(NumberTextRead, OnlyAsciiBytesHaveAMeaning) {
+    const char separator = GetParam();
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool digit = c >= '0' && c <= '9';
+
+        const std::string alone(1, c);
+        if (digit || c == separator) {
+            EXPECT_TRUE(SameExtended(ReadOperand(alone), digit ? c - '0' : 0.0L)) << byte;
+        } else {
+            EXPECT_EQ(RejectionOf(alone), MessageFor(alone)) << byte;
+        }
+
+        const std::string afterOne = std::string("1") + c;
+        const bool keepsOne =
+            c == separator || c == 'E' || c == 'e' || c == ' ';  // "1,", "1E", "1 "
+        if (digit) {
+            EXPECT_TRUE(SameExtended(ReadOperand(afterOne), 10.0L + (c - '0'))) << byte;
+        } else if (keepsOne) {
+            EXPECT_TRUE(SameExtended(ReadOperand(afterOne), 1.0L)) << byte;
+        } else {
+            EXPECT_EQ(RejectionOf(afterOne), MessageFor(afterOne)) << byte;
+        }
+    }
+}
+
+TEST_P(NumberTextRead, RejectsEveryMultiByteCharacter) {
+    const std::string rejected[] = {
+        "\xEF\xBB\xBF"
+        "1",  // byte-order mark
+        "1\xC2\xA0"
+        "000",  // no-break space
+        "\xC2\xA0"
+        "1",  //
+        "1\xE2\x80\xAF"
+        "000",           // narrow no-break space
+        "\xD9\xA1",      // Arabic-Indic digit one
+        "\xEF\xBC\x91",  // fullwidth digit one
+        "1\xE2\x88\x92"
+        "2",  // minus sign
+        "\xE2\x88\x92"
+        "2",  //
+        "1\xD0\x95"
+        "3",                // Cyrillic capital Ie, looks like E
+        "\xFF",             // not UTF-8 at all
+        "1\x80",            // stray continuation byte
+        "\xC0\xB1",         // overlong "1"
+        "1,5\xED\xA0\x80",  // encoded surrogate
+    };
+    for (const std::string& row : rejected) {
+        const std::string text = Localize(row);
+        EXPECT_EQ(RejectionOf(text), MessageFor(text)) << "text: '" << text << "'";
+    }
+}
+
+TEST_P(NumberTextRead, MegabyteTextsAreReadOrRejectedByTheSameRules) {
+    const std::size_t kMegabyte = 1 << 20;
+    struct Case {
+        std::string text;
+        bool accepted;
+        Extended value;
+    } rows[] = {
+        {"1" + Repeat('0', kMegabyte), false, 0},
+        {Repeat('7', kMegabyte), false, 0},
+        {"0," + Repeat('0', kMegabyte), true, 0.0L},
+        {"0," + Repeat('0', kMegabyte) + "1", true, 0.0L},
+        {"0,1" + Repeat('0', kMegabyte), false, 0},
+        {Repeat('0', kMegabyte) + "1,5", true, 1.5L},
+        {Repeat('0', kMegabyte) + "," + Repeat('0', kMegabyte), true, 0.0L},
+        {Repeat(' ', kMegabyte) + "1" + Repeat(' ', kMegabyte), true, 1.0L},
+        {Repeat(' ', kMegabyte), false, 0},
+        {Repeat('0', kMegabyte) + "x", false, 0},
+        {"1E" + Repeat('0', kMegabyte) + "3", true, 1000.0L},
+        {"1E" + Repeat('9', kMegabyte), false, 0},
+        {Repeat(',', kMegabyte), false, 0},
+    };
+    for (const Case& row : rows) {
+        const std::string text = Localize(row.text);
+        const std::string name = text.substr(0, 12) + "... (" + std::to_string(text.size()) + ")";
+        if (row.accepted) {
+            Extended value = -1;
+            ASSERT_NO_THROW(value = ReadOperand(text)) << name;
+            EXPECT_TRUE(SameExtended(value, row.value)) << name << " gave " << Hex(value);
+        } else {
+            EXPECT_EQ(RejectionOf(text), MessageFor(text)) << name;
+        }
+    }
+}
+
+TEST_P(NumberTextRead, DigitsBeyondTwoToTheSixtyFourAreRoundedOneStepAtATime) {
+    // 187876131233047068208 is exactly representable in 64 bits, but building it digit by
+    // digit rounds 18787613123304706820 * 10 + 8 down to ...192 on the way.
+    EXPECT_EQ(ReadOperand("187876131233047068208"), 187876131233047068192.0L);
+    EXPECT_NE(187876131233047068192.0L, 187876131233047068208.0L);
+}
+
+}  // namespace
+}  // namespace trov
