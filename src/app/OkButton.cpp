@@ -1,0 +1,88 @@
+#include "OkButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPixmap>
+
+namespace trov {
+namespace {
+
+// The tick in the coordinates of the 18 x 18 glyph.
+QPainterPath TickPath() {
+    QPainterPath path;
+    path.moveTo(3.5, 9.0);
+    path.lineTo(7.0, 12.5);
+    path.lineTo(14.5, 4.5);
+    return path;
+}
+
+QPainterPath TickShape() {
+    QPainterPathStroker stroker;
+    stroker.setWidth(3.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(TickPath()).simplified();
+}
+
+void DrawGreenTick(QPainter& painter) {
+    painter.setPen(QPen(QColor(0, 96, 0), 0.8));
+    painter.setBrush(QColor(0, 160, 0));
+    painter.drawPath(TickShape());
+}
+
+// The disabled look: the tick's outline engraved into the button face.
+void DrawGreyOutline(QPainter& painter) {
+    const QPainterPath shape = TickShape();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1.0));
+    painter.drawPath(shape.translated(1.0, 1.0));
+    painter.setPen(QPen(QColor(128, 128, 128), 1.0));
+    painter.drawPath(shape);
+}
+
+QPixmap DrawGlyph(int side, bool enabled) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / double(TOkButton::kGlyphSide), side / double(TOkButton::kGlyphSide));
+    if (enabled) {
+        DrawGreenTick(painter);
+    } else {
+        DrawGreyOutline(painter);
+    }
+    return pixmap;
+}
+
+}  // namespace
+
+TOkButton::TOkButton(QWidget* parent) : QPushButton(parent) {
+    setText(QStringLiteral("OK"));
+    setIcon(TickIcon());
+    setIconSize(QSize(kGlyphSide, kGlyphSide));
+    setDefault(true);
+}
+
+QIcon TOkButton::TickIcon() {
+    QIcon icon;
+    // 100 %, 150 %, 200 % and 300 % display scale.
+    for (const int side : {kGlyphSide, kGlyphSide * 3 / 2, kGlyphSide * 2, kGlyphSide * 3}) {
+        icon.addPixmap(DrawGlyph(side, true), QIcon::Normal);
+        icon.addPixmap(DrawGlyph(side, false), QIcon::Disabled);
+    }
+    return icon;
+}
+
+void TOkButton::keyPressEvent(QKeyEvent* event) {
+    // Enter is the window's key: it presses this button only without Shift, Ctrl or Alt, which
+    // the window checks. A push button would take Enter with any of them held.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+}  // namespace trov

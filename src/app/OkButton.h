@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace trov {
+
+// A push button of the standard OK kind: caption "OK" with a green tick to the left of it, the
+// default button of its window and never a cancel button. Clicking it, Space while it has the
+// focus, or Enter in its window (no Shift, Ctrl or Alt held; the window handles that key) end
+// the window's modal showing with result 1.
+class TOkButton : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int kModalResult = 1;
+    static constexpr int kGlyphSide = 18;
+
+    explicit TOkButton(QWidget* parent = nullptr);
+
+    // The tick: a green one for the normal states and a grey outline for the disabled one,
+    // drawn for the usual display scale factors so that it stays crisp on dense screens.
+    static QIcon TickIcon();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace trov

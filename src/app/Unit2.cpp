@@ -1,0 +1,213 @@
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "AuthorContact.h"
+#include "BrowseUrl.h"
+#include "LinkLabel.h"
+#include "OkButton.h"
+
+namespace trov {
+namespace {
+
+constexpr int kClientWidth = 181;
+constexpr int kClientHeight = 127;
+const QColor kLinkColor(0, 0, 255);
+const QColor kLinkHoverColor(255, 0, 0);
+
+QFont WindowFont() {
+    QFont font(QStringList{QStringLiteral("MS Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);  // the system's sans-serif where that family is missing
+    font.setPixelSize(11);
+    return font;
+}
+
+// The window's size with its frame. The frame is known only once the window system has
+// decorated the window; before that, the frame of the reference window (decorated by the same
+// window manager) stands in for it.
+QSize FrameSize(QWidget& window, const QWidget* reference) {
+    window.winId();  // the platform window, which may know its frame already
+    QMargins margins;
+    if (const QWindow* handle = window.windowHandle()) {
+        margins = handle->frameMargins();
+    }
+    if (margins.isNull() && reference && reference->isVisible() && reference->windowHandle()) {
+        margins = reference->windowHandle()->frameMargins();
+    }
+    return window.size().grownBy(margins);
+}
+
+bool IsEnter(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool ShiftCtrlOrAltHeld(const QKeyEvent& event) {
+    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+}  // namespace
+
+QPoint CentredTopLeft(const QRect& area, const QSize& frameSize) {
+    const int left = std::max(0, (area.width() - frameSize.width()) / 2);
+    const int top = std::max(0, (area.height() - frameSize.height()) / 2);
+    return area.topLeft() + QPoint(left, top);
+}
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("О программе"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setBackgroundRole(QPalette::Button);
+    setFont(WindowFont());
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral("What TROV computes, its version and its author"));
+
+    Label1 = AddLabel(QStringLiteral("Программа TROV вычесляет"), 16, 8);
+    Label2 = AddLabel(QStringLiteral("сумму, разность, произведение"), 8, 24);
+    Label3 = AddLabel(QStringLiteral("и частное двух чисел."), 32, 40);
+    Label4 = AddLabel(QStringLiteral("TROV v1.0 by"), 40, 72);
+    for (QLabel* label : {Label1, Label2, Label3}) {
+        label->setAccessibleDescription(QStringLiteral("What the program computes"));
+    }
+    Label4->setAccessibleDescription(QStringLiteral("Program name and version"));
+
+    Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
+    QFont linkFont = WindowFont();
+    linkFont.setUnderline(true);
+    Label5->setFont(linkFont);
+    Label5->SetFontColor(kLinkColor);
+    Label5->move(112, 72);
+    Label5->adjustSize();
+    Label5->setAccessibleName(QStringLiteral("Write to the author"));
+    Label5->setAccessibleDescription(
+        QStringLiteral("Opens a new e-mail message to the author, YELK"));
+
+    BitBtn1 = new TOkButton(this);
+    BitBtn1->setGeometry(56, 96, 75, 25);
+    BitBtn1->setAccessibleName(QStringLiteral("OK"));
+    BitBtn1->setAccessibleDescription(QStringLiteral("Closes the About window"));
+    BitBtn1->setFocus();
+
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    BrowseURL1 = new TBrowseURL(ActionList1);
+    BrowseURL1->setObjectName(QStringLiteral("BrowseURL1"));
+    BrowseURL1->URL = QStringLiteral("mailto:") + QString::fromUtf8(kAuthorEmail);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    connect(Label5, &TLinkLabel::Clicked, this, [this] { Label5Click(Label5); });
+    connect(Label5, &TLinkLabel::MouseMoved, this,
+            [this](Qt::KeyboardModifiers shift, const QPoint& position) {
+                Label5MouseMove(Label5, shift, position.x(), position.y());
+            });
+    connect(Label5, &TLinkLabel::MouseLeft, this, [this] { Label5MouseLeave(Label5); });
+}
+
+QLabel* TForm2::AddLabel(const QString& text, int left, int top) {
+    auto* label = new QLabel(text, this);
+    label->move(left, top);
+    label->adjustSize();
+    label->setAccessibleName(text);
+    return label;
+}
+
+int TForm2::ShowModal() {
+    if (showingModal_ || isVisible()) {
+        return 0;
+    }
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    if (!placed_) {
+        PlaceOnScreen();
+        placed_ = true;
+    }
+    BitBtn1->setFocus();
+
+    showingModal_ = true;
+    int result = exec();
+    showingModal_ = false;
+    if (result != kResultOk && result != kResultClosed) {
+        // The loop was ended from outside (the application is ending): that counts as closing.
+        hide();
+        result = kResultClosed;
+    }
+
+    // Give the activation back to the window that had it, which keeps its own focus widget.
+    const QWidget* active = QApplication::activeWindow();
+    if (previous && previous != this && previous->isVisible() && (!active || active == this)) {
+        previous->activateWindow();
+    }
+    return result;
+}
+
+// Centres the window, frame included, on the primary screen, or on the screen of the active
+// window when that lies on another one.
+void TForm2::PlaceOnScreen() {
+    QWidget* reference = QApplication::activeWindow();
+    if ((!reference || reference == this) && parentWidget()) {
+        reference = parentWidget()->window();
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (reference && reference != this && reference->isVisible() && reference->screen()) {
+        screen = reference->screen();
+    }
+    if (!screen) {
+        return;
+    }
+    move(CentredTopLeft(screen->geometry(), FrameSize(*this, reference)));
+}
+
+void TForm2::Label5Click(QObject* /*Sender*/) {
+    BrowseURL1->Execute();
+}
+
+void TForm2::Label5MouseMove(QObject* /*Sender*/, Qt::KeyboardModifiers /*Shift*/, int /*X*/,
+                             int /*Y*/) {
+    Label5->SetFontColor(kLinkHoverColor);
+}
+
+void TForm2::Label5MouseLeave(QObject* /*Sender*/) {
+    Label5->SetFontColor(kLinkColor);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();  // the window has no cancel button: Esc leaves it open
+        return;
+    }
+    if (IsEnter(*event)) {
+        // Handled here in full: the dialog's own handling would take Ctrl+keypad Enter too.
+        if (ShiftCtrlOrAltHeld(*event)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (BitBtn1->isVisible() && BitBtn1->isEnabled()) {
+            BitBtn1->click();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // The close box, Alt+F4 and the window menu's Close.
+    if (isVisible()) {
+        done(kResultClosed);
+    }
+    event->accept();
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // The pointer can no longer rest on the link.
+    Label5MouseLeave(Label5);
+}
+
+}  // namespace trov
