@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    # start-up benchmark probe (bench/startup)
+    libxcb1-dev
     # validation of the desktop integration
     desktop-file-utils appstream
 )
