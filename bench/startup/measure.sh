@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Start-up cost of trov against the floor of any Qt Widgets program (one empty window).
+#
+# Builds the floor program and the probe (this folder, its own build dir), builds trov in
+# Release unless a trov executable is given, then starts the two alternately on a private
+# Xvfb and prints the medians of the time from exec until the main window is mapped and of
+# the peak resident memory, and the ratios trov / floor.
+#
+# Usage: bench/startup/measure.sh [TROV_EXECUTABLE]
+#   RUNS=n        measured runs of each program (default 9, at least 7)
+#   BUILD_DIR=d   where to build (default build-startup in the project root)
+# Targets: trov within 1.15 x the floor in time and 1.10 x in memory.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-startup}
+runs=${RUNS:-9}
+((runs >= 7)) || {
+    echo "RUNS must be at least 7" >&2
+    exit 2
+}
+readonly kTrovTitle='TROV v1.0 by YELK'
+readonly kFloorTitle='TROV start-up floor'
+readonly kTimeTarget=1.15 kMemoryTarget=1.10
+
+echo "== Building the floor program and the probe"
+cmake -S "$root/bench/startup" -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/tools" -j2 >/dev/null
+probe=$build/tools/startup_probe
+floor=$build/tools/bare_window
+
+if [[ -n ${1:-} ]]; then
+    trov=$(realpath "$1")
+else
+    echo "== Building trov (Release)"
+    cmake -S "$root" -B "$build/trov" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROV_BUILD_TESTS=OFF \
+        -DTROV_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$build/trov" -j2 --target trov >/dev/null
+    trov=$build/trov/src/app/trov
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trov-startup.XXXXXX")
+xvfb_pid=''
+cleanup() {
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 300); do
+    [[ -s $work/display ]] && break
+    sleep 0.05
+done
+[[ -s $work/display ]] || {
+    echo "Xvfb did not start" >&2
+    exit 1
+}
+display=:$(head -n 1 "$work/display")
+
+# Both programs run in the same clean environment: a private home, no session bus, no
+# Wayland, one locale.
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+run() { # run TITLE PROGRAM: prints "<ms> <KiB>"
+    env -i PATH="$PATH" DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+        LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$probe" "$1" "$2" 2>>"$work/programs.log" || {
+        echo "a run of $2 failed:" >&2
+        cat "$work/programs.log" >&2
+        exit 1
+    }
+}
+
+echo "== Measuring on $display: $runs runs each, alternating (one warm-up run each first)"
+run "$kTrovTitle" "$trov" >/dev/null
+run "$kFloorTitle" "$floor" >/dev/null
+: >"$work/trov" && : >"$work/floor"
+for ((i = 0; i < runs; i++)); do
+    # The order alternates too, so neither program always runs right after the other.
+    if ((i % 2 == 0)); then
+        run "$kTrovTitle" "$trov" >>"$work/trov"
+        run "$kFloorTitle" "$floor" >>"$work/floor"
+    else
+        run "$kFloorTitle" "$floor" >>"$work/floor"
+        run "$kTrovTitle" "$trov" >>"$work/trov"
+    fi
+done
+
+median() { # median FILE COLUMN
+    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END {
+        print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+range() { # range FILE COLUMN: "min..max"
+    cut -d' ' -f"$2" "$1" | sort -g | sed -n '1h;$H;${x;s/\n/../;p}'
+}
+
+trov_ms=$(median "$work/trov" 1) floor_ms=$(median "$work/floor" 1)
+trov_kb=$(median "$work/trov" 2) floor_kb=$(median "$work/floor" 2)
+awk -v tm="$trov_ms" -v fm="$floor_ms" -v tk="$trov_kb" -v fk="$floor_kb" \
+    -v tr="$(range "$work/trov" 1)" -v fr="$(range "$work/floor" 1)" \
+    -v tkr="$(range "$work/trov" 2)" -v fkr="$(range "$work/floor" 2)" \
+    -v tt="$kTimeTarget" -v mt="$kMemoryTarget" -v n="$runs" 'BEGIN {
+    printf "\n%-24s %14s %14s %8s %8s\n", "median of " n " runs", "trov", "floor", "ratio", "target"
+    rt = tm / fm; rm = tk / fk
+    printf "%-24s %14.1f %14.1f %8.3f %8.2f  %s\n", "exec to map (ms)", tm, fm, rt, tt,
+        rt <= tt ? "ok" : "MISSED"
+    printf "%-24s %14d %14d %8.3f %8.2f  %s\n", "peak resident (KiB)", tk, fk, rm, mt,
+        rm <= mt ? "ok" : "MISSED"
+    printf "\nranges: time trov %s, floor %s ms; memory trov %s, floor %s KiB\n", tr, fr, tkr, fkr
+}'
