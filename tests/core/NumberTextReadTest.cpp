@@ -132,7 +132,7 @@ std::vector<ReadCase> AcceptedTexts() {
         {"-0," + Repeat('0', 5200) + "1", -0.0L},
         {"0,1" + Repeat('0', 4932), tenTo4932 / 1e5L / 1e320L / 1e4608L},
         {Repeat('0', 6000) + "42", 42.0L},
-        // The exponent stops after the digit that brings it to 500: 1E0004999 is 10^4999.
+        // Leading zeros of the exponent are free: the exponent still reaches 4999.
         {"1E-0004999", 0.0L},
     };
 }
