@@ -1,0 +1,107 @@
+#include "Calculation.h"
+
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
+#include "CalculationSteps.h"
+#include "Errors.h"
+#include "FloatControl.h"
+#include "NumberText.h"
+
+namespace trov {
+namespace {
+
+struct ResultStep {
+    ResultKind kind;
+    std::string_view suffix;
+};
+
+// The order in which the results are computed, shown and logged.
+constexpr ResultStep kResultSteps[] = {
+    {ResultKind::Sum, " - сумма"},
+    {ResultKind::Difference, " - разность"},
+    {ResultKind::Product, " - произведение"},
+    {ResultKind::Quotient, " - частное"},
+};
+
+constexpr std::string_view kOperandAPrefix = "число A=";
+constexpr std::string_view kOperandBPrefix = "число B=";
+
+// Rounds an extended value to a double, to nearest with ties to even. The value is first stored
+// in a volatile extended variable, so it is already rounded to 64 bits on its own when this
+// second rounding happens: no optimiser may merge the two roundings into one. A finite value
+// that becomes infinite is the overflow; one that rounds down to the largest double is not.
+double RoundToDouble(Extended value) {
+    volatile Extended settled = value;
+    const double rounded = static_cast<double>(settled);
+    if (std::isinf(rounded) && std::isfinite(value)) {
+        throw EOverflow();
+    }
+    return rounded;
+}
+
+// The operation on two extended values, rounded to 64 bits. A division by zero is rejected
+// before it happens, with the error that the trapping unit would raise.
+Extended Operate(ResultKind kind, Extended a, Extended b) {
+    switch (kind) {
+        case ResultKind::Sum:
+            return a + b;
+        case ResultKind::Difference:
+            return a - b;
+        case ResultKind::Product:
+            return a * b;
+        case ResultKind::Quotient:
+            if (b == 0) {
+                if (a == 0) {
+                    throw EInvalidOp();
+                }
+                throw EZeroDivide();
+            }
+            return a / b;
+    }
+    throw std::invalid_argument("unknown ResultKind");
+}
+
+std::string Caption(const ResultStep& step, double a, double b) {
+    const double result = ComputeResult(step.kind, a, b);
+    ExtendedPrecisionScope scope;
+    std::string caption = FormatResult(result);
+    caption += step.suffix;
+    return caption;
+}
+
+}  // namespace
+
+double ReadDoubleOperand(std::string_view text) {
+    ExtendedPrecisionScope scope;
+    return RoundToDouble(ReadOperand(text));
+}
+
+double ComputeResult(ResultKind kind, double a, double b) {
+    ExtendedPrecisionScope scope;
+    const Extended result = Operate(kind, a, b);
+    return RoundToDouble(result);
+}
+
+std::vector<std::string> Calculate(
+    std::string_view textA, std::string_view textB,
+    const std::function<void(ResultKind, const std::string&)>& showResult) {
+    const double a = ReadDoubleOperand(textA);
+    const double b = ReadDoubleOperand(textB);
+
+    std::vector<std::string> lines;
+    lines.reserve(2 + std::size(kResultSteps));
+    lines.push_back(std::string(kOperandAPrefix) + std::string(textA));
+    lines.push_back(std::string(kOperandBPrefix) + std::string(textB));
+    // Each caption is shown before the next step runs, so the captions of the steps that
+    // succeeded stay on screen when a later one fails.
+    for (const ResultStep& step : kResultSteps) {
+        std::string caption = Caption(step, a, b);
+        showResult(step.kind, caption);
+        lines.push_back(std::move(caption));
+    }
+    return lines;
+}
+
+}  // namespace trov
