@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace trov {
+
+// The text the error box shows for an error message: the message with "." appended when it is
+// not empty and the code of its last character in code page 1251 lies above 46, the code of
+// "." itself. So a message ending in ".", a blank, a control character or one of ! " # $ % & '
+// ( ) * + , - keeps its end; one ending in a letter, a digit, "/", ":", "?" or any non-ASCII
+// character (every one of them lies above 127 in that code page) gets the period.
+QString ErrorBoxText(const QString& message);
+
+// Reports an error that escaped a command: cancels any mouse capture, then shows the message
+// (with the rule above) in a modal box with the application title as caption, the error icon
+// and one OK button, and returns when the user has dismissed it.
+void ShowErrorBox(const QString& message);
+
+}  // namespace trov

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace trov {
+
+// The file-type list of a "description|pattern|description|pattern" filter as the file dialog
+// shows it: a type whose description is its pattern is shown as the pattern alone, any other
+// as "description (patterns)".
+QStringList NameFiltersFrom(const QString& filter);
+
+// Where the save dialog goes on a monitor: centred across, one third of the free height down.
+QPoint SaveDialogTopLeft(const QRect& monitor, const QSize& dialogSize);
+
+// The save-file dialog component: its settings, and Execute(), which shows the toolkit's own
+// file dialog modally with them.
+class TSaveDialog : public QObject {
+    Q_OBJECT
+public:
+    // owner: the window on whose monitor the dialog opens, and which it stays above.
+    explicit TSaveDialog(QWidget* owner);
+
+    QString Title;
+    // The name in the file-name box when the dialog opens; after a confirmed choice, the full
+    // path chosen.
+    QString FileName;
+    QString DefaultExt;
+    QString Filter;
+    int FilterIndex = 1;  // counted from 1
+    QString InitialDir;
+
+    // Shows the dialog and waits for it. True when the user confirmed a name: FileName then
+    // holds the full path chosen and FilterIndex the chosen file type. False on Cancel, Esc or
+    // the close box, which change nothing. The floating-point control words are the same
+    // afterwards as before.
+    bool Execute();
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace trov

@@ -1,0 +1,24 @@
+// TROV: a calculator for two numbers. The program entry: the start-up steps.
+#include <memory>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main(int argc, char* argv[]) {
+    trov::TApplication application(argc, argv);
+    application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
+
+    // The main window first, then the About window, both hidden; they are destroyed in the
+    // reverse order.
+    auto form1 = std::make_unique<trov::TForm1>();
+    auto form2 = std::make_unique<trov::TForm2>(form1.get());
+    form1->SetAboutWindow(form2.get());
+
+    trov::ShowCentredOnPrimaryScreen(*form1);
+    application.exec();
+
+    form2.reset();
+    form1.reset();
+    return 0;
+}
