@@ -12,7 +12,7 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 }
 
 QColor TLinkLabel::FontColor() const {
-    return palette().color(QPalette::WindowText);
+    return palette().color(foregroundRole());
 }
 
 void TLinkLabel::SetFontColor(const QColor& color) {
@@ -20,7 +20,7 @@ void TLinkLabel::SetFontColor(const QColor& color) {
         return;
     }
     QPalette changed = palette();
-    changed.setColor(QPalette::WindowText, color);
+    changed.setColor(foregroundRole(), color);
     setPalette(changed);  // repaints the label
 }
 

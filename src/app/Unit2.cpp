@@ -82,6 +82,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     QFont linkFont = WindowFont();
     linkFont.setUnderline(true);
     Label5->setFont(linkFont);
+    Label5->setForegroundRole(QPalette::WindowText);
     Label5->SetFontColor(kLinkColor);
     Label5->move(112, 72);
     Label5->adjustSize();
@@ -112,6 +113,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
 QLabel* TForm2::AddLabel(const QString& text, int left, int top) {
     auto* label = new QLabel(text, this);
+    // Labels draw in the window-text colour, not in the button-text colour that the window's
+    // button-face background would give them.
+    label->setForegroundRole(QPalette::WindowText);
     label->move(left, top);
     label->adjustSize();
     label->setAccessibleName(text);

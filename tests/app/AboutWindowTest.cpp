@@ -64,6 +64,9 @@ int RunModal(TForm2& form, const std::function<void()>& whileOpen) {
             QFAIL("the About window did not become active");
         }
         whileOpen();
+        if (QTest::currentTestFailed() && form.isVisible()) {
+            form.close();  // a failed check inside whileOpen skipped the rest of it
+        }
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -75,6 +78,18 @@ int RunModal(TForm2& form, const std::function<void()>& whileOpen) {
     return form.ShowModal();
 }
 
+// How many pixels of the widget's rendering have exactly this colour.
+int PixelsOf(QWidget* widget, const QColor& color) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 QPoint LinkCentre(const TForm2& form) {
     return form.Label5->geometry().center();
 }
@@ -82,6 +97,13 @@ QPoint LinkCentre(const TForm2& form) {
 // A point of the window's client area that lies on no control, just below the link.
 QPoint BesideLink(const TForm2& form) {
     return form.Label5->geometry().bottomLeft() + QPoint(2, 5);
+}
+
+// Brings the pointer onto the link from beside it. (A move to where the pointer already is
+// reaches no widget, and the previous test may have left it on the link.)
+void MoveOntoLink(const TForm2& form) {
+    QTest::mouseMove(form.windowHandle(), BesideLink(form));
+    QTest::mouseMove(form.windowHandle(), LinkCentre(form));
 }
 
 }  // namespace
@@ -400,7 +422,7 @@ private slots:
         TLinkLabel* link = form_->Label5;
         QCOMPARE(link->FontColor(), kBlue);
 
-        QTest::mouseMove(window, LinkCentre(*form_));
+        MoveOntoLink(*form_);
         QCOMPARE(link->FontColor(), kRed);
         QTest::mouseMove(window, LinkCentre(*form_) + QPoint(1, 0));
         QCOMPARE(link->FontColor(), kRed);
@@ -427,7 +449,7 @@ private slots:
 
     void linkIsBlueAgainAfterClosingWithEnterOnIt() {
         const int result = RunModal(*form_, [&] {
-            QTest::mouseMove(form_->windowHandle(), LinkCentre(*form_));
+            MoveOntoLink(*form_);
             QCOMPARE(form_->Label5->FontColor(), kRed);
             QTest::keyClick(form_->windowHandle(), Qt::Key_Return);
         });
@@ -438,6 +460,19 @@ private slots:
         });
     }
 
+    // The colour is the one the text is drawn in, not only a setting.
+    void linkIsDrawnInItsColour() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        TLinkLabel* link = form_->Label5;
+        QVERIFY(PixelsOf(link, kBlue) > 0);
+        QCOMPARE(PixelsOf(link, kRed), 0);
+        MoveOntoLink(*form_);
+        QVERIFY(PixelsOf(link, kRed) > 0);
+        QCOMPARE(PixelsOf(link, kBlue), 0);
+        QCOMPARE(PixelsOf(form_->Label4, kBlue), 0);
+    }
+
     // Only the colour changes, and only a real change repaints the link.
     void onlyRealColourChangesRepaint() {
         form_->show();
@@ -445,6 +480,7 @@ private slots:
         QWindow* window = form_->windowHandle();
         const QFont font = form_->Label5->font();
         const QRect geometry = form_->Label5->geometry();
+        QTest::mouseMove(window, BesideLink(*form_));
         PaintCounter paints(form_->Label5);
 
         QTest::mouseMove(window, LinkCentre(*form_));
@@ -527,7 +563,7 @@ private slots:
     void clickKeepsTheWindowOpenModalAndItsColour() {
         const int result = RunModal(*form_, [&] {
             QWindow* window = form_->windowHandle();
-            QTest::mouseMove(window, LinkCentre(*form_));
+            MoveOntoLink(*form_);
             QCOMPARE(form_->Label5->FontColor(), kRed);
             QTest::mouseClick(window, Qt::LeftButton, {}, LinkCentre(*form_));
             QCOMPARE(opened_, QStringList{QStringLiteral("mailto:") + kAuthorEmail});
