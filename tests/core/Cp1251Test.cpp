@@ -95,26 +95,14 @@ TEST(Utf8ToCp1251, CharacterOutsideTheCodePageBecomesOneQuestionMark) {
 
 TEST(Utf8ToCp1251, IllFormedUtf8BecomesQuestionMarks) {
     const ConversionCase cases[] = {
-        {"byte that never occurs",
-         "a\xFF"
-         "b",
-         "a?b"},
-        {"lone continuation byte",
-         "a\x80"
-         "b",
-         "a?b"},
+        {"byte that never occurs", "a\xFFz", "a?z"},
+        {"lone continuation byte", "a\x80z", "a?z"},
         {"overlong form of /", "\xC0\xAF", "??"},
         {"overlong three-byte form", "\xE0\x80\xAF", "???"},
         {"surrogate", "\xED\xA0\x80", "???"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
-        {"start cut short by ASCII",
-         "\xD0"
-         "A",
-         "?A"},
-        {"three-byte start cut short by ASCII",
-         "\xE4\xB8"
-         "x",
-         "?x"},
+        {"start cut short by ASCII", "\xD0Z", "?Z"},
+        {"three-byte start cut short by ASCII", "\xE4\xB8x", "?x"},
         {"start cut short by the end", "\xD1", "?"},
         {"three-byte start cut short by the end", "1\xE4\xB8", "1?"},
         {"start cut short by another start", "\xD1\xD1\x8F", "?\xFF"},
