@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -48,7 +49,8 @@ bool IsEnter(const QKeyEvent& event) {
 }
 
 bool ShiftCtrlOrAltHeld(const QKeyEvent& event) {
-    return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier |
+                                          Qt::AltModifier);
 }
 
 }  // namespace
