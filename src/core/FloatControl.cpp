@@ -45,16 +45,47 @@ void ClearFloatFlags() {
 SavedFloatControl::SavedFloatControl()
     : savedX87Control_(X87ControlWord()), savedSseControl_(SseControlWord()) {}
 
+// Clearing the x87 flags and loading a control word each stall the pipeline (fnclex alone costs
+// about twenty cycles), so the scopes below read the state, which is cheap, and write only what
+// differs. The state they leave is the same as if they wrote everything unconditionally.
+namespace {
+
+// The six exception flags, stack fault and error summary: everything fnclex clears.
+unsigned X87Flags() {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=m"(status));
+    return status & 0xFFu;
+}
+
+void LoadX87ControlWordIfDifferent(std::uint16_t word) {
+    if (X87ControlWord() != word) {
+        SetX87ControlWord(word);
+    }
+}
+
+// `word` carries no flag bits, so after this no SSE flag is pending.
+void LoadSseControlWordIfDifferent(std::uint32_t word) {
+    if (SseControlWord() != word) {
+        SetSseControlWord(word);
+    }
+}
+
+}  // namespace
+
 SavedFloatControl::~SavedFloatControl() {
-    asm volatile("fnclex");
-    SetSseControlWord(savedSseControl_ & ~kSseFlagBits);
-    SetX87ControlWord(savedX87Control_);
+    if (X87Flags() != 0) {
+        asm volatile("fnclex");
+    }
+    LoadSseControlWordIfDifferent(savedSseControl_ & ~kSseFlagBits);
+    LoadX87ControlWordIfDifferent(savedX87Control_);
 }
 
 ExtendedPrecisionScope::ExtendedPrecisionScope() {
-    ClearFloatFlags();
-    SetX87ControlWord(kX87Extended);
-    SetSseControlWord(kSseNearestMasked);
+    if (X87Flags() != 0) {
+        asm volatile("fnclex");
+    }
+    LoadX87ControlWordIfDifferent(kX87Extended);
+    LoadSseControlWordIfDifferent(kSseNearestMasked);
 }
 
 }  // namespace trov
