@@ -45,17 +45,13 @@ void ClearFloatFlags() {
 SavedFloatControl::SavedFloatControl()
     : savedX87Control_(X87ControlWord()), savedSseControl_(SseControlWord()) {}
 
-// Clearing the x87 flags and loading a control word each stall the pipeline (fnclex alone costs
-// about twenty cycles), so the scopes below read the state, which is cheap, and write only what
-// differs. The state they leave is the same as if they wrote everything unconditionally.
+// Loading a control word stalls the pipeline, so the scopes below compare first (reading a
+// control word is cheap) and load only what differs. The x87 flags are another matter: reading
+// the status word after x87 arithmetic costs more than fnclex itself, so they are cleared
+// without looking.
 namespace {
 
-// The six exception flags, stack fault and error summary: everything fnclex clears.
-unsigned X87Flags() {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=m"(status));
-    return status & 0xFFu;
-}
+constexpr std::uint16_t kX87ExceptionMasks = 0x003F;
 
 void LoadX87ControlWordIfDifferent(std::uint16_t word) {
     if (X87ControlWord() != word) {
@@ -73,15 +69,16 @@ void LoadSseControlWordIfDifferent(std::uint32_t word) {
 }  // namespace
 
 SavedFloatControl::~SavedFloatControl() {
-    if (X87Flags() != 0) {
-        asm volatile("fnclex");
-    }
+    asm volatile("fnclex");
     LoadSseControlWordIfDifferent(savedSseControl_ & ~kSseFlagBits);
     LoadX87ControlWordIfDifferent(savedX87Control_);
 }
 
 ExtendedPrecisionScope::ExtendedPrecisionScope() {
-    if (X87Flags() != 0) {
+    // A flag the caller left pending matters only under an exception the caller unmasked: the
+    // next waiting instruction, the control-word load below included, would raise it. Under
+    // masked exceptions it is harmless here and cleared on leaving.
+    if ((X87ControlWord() & kX87ExceptionMasks) != kX87ExceptionMasks) {
         asm volatile("fnclex");
     }
     LoadX87ControlWordIfDifferent(kX87Extended);
