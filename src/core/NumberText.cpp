@@ -1,10 +1,14 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+
+#include <emmintrin.h>
 
 #include "Errors.h"
 #include "FloatControl.h"
@@ -90,109 +94,190 @@ bool IsDigit(char c) {
     return static_cast<unsigned char>(c) - static_cast<unsigned>('0') <= 9u;
 }
 
-// Walks over an operand text byte by byte; the end of the text matches no character.
-class OperandScanner {
+// Runs of bytes are skipped 16 bytes at a time: megabyte texts of zeros, blanks or digits cost
+// little more than reading them once. The short runs of ordinary operands stay on the inline
+// byte-by-byte path.
+constexpr std::size_t kChunk = 16;
+
+[[gnu::noinline]] std::size_t SkipByteRun(const char* data, std::size_t size, std::size_t pos,
+                                          char c) {
+    const __m128i pattern = _mm_set1_epi8(c);
+    while (size - pos >= kChunk) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
+        if (same != 0xFFFFu) {
+            return pos + static_cast<std::size_t>(std::countr_one(same));
+        }
+        pos += kChunk;
+    }
+    while (pos < size && data[pos] == c) {
+        ++pos;
+    }
+    return pos;
+}
+
+[[gnu::noinline]] std::size_t SkipDigitRun(const char* data, std::size_t size, std::size_t pos) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    while (size - pos >= kChunk) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i offset = _mm_sub_epi8(chunk, zero);  // a digit gives 0..9 unsigned
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, nine), offset);
+        const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+        if (digits != 0xFFFFu) {
+            return pos + static_cast<std::size_t>(std::countr_one(digits));
+        }
+        pos += kChunk;
+    }
+    while (pos < size && IsDigit(data[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+// The first position from pos on that does not hold c.
+inline std::size_t SkipByte(std::string_view text, std::size_t pos, char c) {
+    const std::size_t stop = std::min(text.size(), pos + kChunk);
+    while (pos < stop && text[pos] == c) {
+        ++pos;
+    }
+    return pos < stop ? pos : SkipByteRun(text.data(), text.size(), pos, c);
+}
+
+// The first position from pos on that does not hold a digit.
+inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+    const std::size_t stop = std::min(text.size(), pos + kChunk);
+    while (pos < stop && IsDigit(text[pos])) {
+        ++pos;
+    }
+    return pos < stop ? pos : SkipDigitRun(text.data(), text.size(), pos);
+}
+
+// The digits of the integer part followed by those of the fraction, the separator left out.
+class MantissaDigits {
 public:
-    explicit OperandScanner(std::string_view text) : text_(text) {}
+    MantissaDigits(std::string_view integer, std::string_view fraction)
+        : integer_(integer), fraction_(fraction) {}
 
-    bool AtEnd() const { return pos_ == text_.size(); }
-    std::size_t Position() const { return pos_; }
+    std::size_t Size() const { return integer_.size() + fraction_.size(); }
 
-    bool Take(char c) {
-        if (pos_ < text_.size() && text_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
+    int At(std::size_t i) const {
+        const char c = i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
+        return c - '0';
     }
 
-    // Takes a "+" or "-" if one comes next; true when it was "-".
-    bool TakeSign() {
-        if (Take('+')) {
-            return false;
+    std::size_t FirstNonZero() const {
+        const std::size_t inInteger = SkipByte(integer_, 0, '0');
+        if (inInteger < integer_.size()) {
+            return inInteger;
         }
-        return Take('-');
-    }
-
-    void SkipBlanks() {
-        while (Take(' ')) {
-        }
-    }
-
-    // Appends the digits that come next to n, one at a time: n := n * 10, then n := n + digit,
-    // each step rounded to 64 bits. Returns false as soon as n has become infinite: the text
-    // is invalid then, whatever follows.
-    bool TakeDigitsInto(Extended& n) {
-        // Leading zeros leave a zero n unchanged (0 * 10 + 0 is +0 again).
-        if (n == 0.0L) {
-            while (pos_ < text_.size() && text_[pos_] == '0') {
-                ++pos_;
-            }
-        }
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
-            const int digit = text_[pos_] - '0';
-            ++pos_;
-            n = n * 10.0L;
-            n = n + static_cast<Extended>(digit);
-            if (std::isinf(n)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The digits of an exponent: x := 10 x + digit, stopping right after the digit that brings
-    // x to 500 or more.
-    int TakeExponentDigits() {
-        int x = 0;
-        while (x < kExponentDigitLimit && pos_ < text_.size() && IsDigit(text_[pos_])) {
-            x = 10 * x + (text_[pos_] - '0');
-            ++pos_;
-        }
-        return x;
+        return integer_.size() + SkipByte(fraction_, 0, '0');
     }
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    std::string_view integer_;
+    std::string_view fraction_;
 };
 
-Extended ReadOperandValue(std::string_view text, char separator) {
-    OperandScanner scan(text);
-    scan.SkipBlanks();
-    const bool negative = scan.TakeSign();
+// An N of more significant digits is at least 10^4933, beyond the extended range, however its
+// steps rounded.
+constexpr std::size_t kMaxSignificantDigits = 4933;
+// Integers of up to 18 digits are exact in an int64 and in an extended value alike.
+constexpr std::size_t kExactIntegerDigits = 18;
+// From 2^68 on, n * 10 has a unit in the last place of at least 32, so adding a digit to it
+// rounds back to n * 10: the digits no longer matter, only their count.
+constexpr Extended kTwoTo68 = 0x1p68L;
 
-    const std::size_t numberStart = scan.Position();
-    Extended n = 0.0L;
-    if (!scan.TakeDigitsInto(n)) {
-        RejectOperand(text);
+// N of the reading rules: starting from zero, for each digit n := n * 10, then n := n + digit,
+// each step rounded to 64 bits. Infinite when it leaves the extended range. The result is that
+// of the plain digit loop, bit for bit; the loop is only spared the steps that cannot change
+// anything: leading zeros, the exact first 18 digits, and the additions once they are lost in
+// rounding.
+Extended BuildN(const MantissaDigits& digits) {
+    std::size_t i = digits.FirstNonZero();
+    const std::size_t size = digits.Size();
+    if (i == size) {
+        return 0.0L;
     }
-    std::size_t fractionDigits = 0;
-    if (scan.Take(separator)) {
-        const std::size_t fractionStart = scan.Position();
-        if (!scan.TakeDigitsInto(n)) {
-            RejectOperand(text);
-        }
-        fractionDigits = scan.Position() - fractionStart;
+    if (size - i > kMaxSignificantDigits) {
+        return std::numeric_limits<Extended>::infinity();
     }
-    if (scan.Position() == numberStart) {
+    std::int64_t exact = 0;
+    for (const std::size_t end = std::min(size, i + kExactIntegerDigits); i < end; ++i) {
+        exact = exact * 10 + digits.At(i);
+    }
+    Extended n = static_cast<Extended>(exact);
+    for (; i < size && n < kTwoTo68; ++i) {
+        n = n * 10.0L;
+        n = n + static_cast<Extended>(digits.At(i));
+    }
+    for (; i < size; ++i) {
+        n = n * 10.0L;
+    }
+    return n;
+}
+
+// The digits of an exponent after its sign: x := 10 x + digit, stopping right after the digit
+// that brings x to 500 or more. Leading zeros leave x at zero.
+int TakeExponentDigits(std::string_view text, std::size_t& pos) {
+    pos = SkipByte(text, pos, '0');
+    int x = 0;
+    while (x < kExponentDigitLimit && pos < text.size() && IsDigit(text[pos])) {
+        x = 10 * x + (text[pos] - '0');
+        ++pos;
+    }
+    return x;
+}
+
+Extended ReadOperandValue(std::string_view text, char separator) {
+    const std::size_t size = text.size();
+    auto next = [&](std::size_t pos, char c) { return pos < size && text[pos] == c; };
+
+    std::size_t pos = SkipByte(text, 0, ' ');
+    bool negative = false;
+    if (next(pos, '+') || next(pos, '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+
+    const std::size_t integerStart = pos;
+    pos = SkipDigits(text, pos);
+    const std::string_view integer = text.substr(integerStart, pos - integerStart);
+    std::string_view fraction;
+    bool hasSeparator = false;
+    if (next(pos, separator)) {
+        hasSeparator = true;
+        const std::size_t fractionStart = ++pos;
+        pos = SkipDigits(text, pos);
+        fraction = text.substr(fractionStart, pos - fractionStart);
+    }
+    if (integer.empty() && !hasSeparator) {
         RejectOperand(text);
     }
 
     int exponent = 0;
-    if (scan.Take('E') || scan.Take('e')) {
-        const bool negativeExponent = scan.TakeSign();
-        const int x = scan.TakeExponentDigits();
+    if (next(pos, 'E') || next(pos, 'e')) {
+        ++pos;
+        bool negativeExponent = false;
+        if (next(pos, '+') || next(pos, '-')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        const int x = TakeExponentDigits(text, pos);
         exponent = negativeExponent ? -x : x;
     }
-    scan.SkipBlanks();
-    if (!scan.AtEnd()) {
+    pos = SkipByte(text, pos, ' ');
+    if (pos != size) {
         RejectOperand(text);
     }
 
+    const Extended n = BuildN(MantissaDigits(integer, fraction));
+    if (std::isinf(n)) {
+        RejectOperand(text);
+    }
     // k = X - F; a fraction of millions of digits makes F far larger than any int, and every
     // k at or below -5120 scales to zero alike.
-    const long long k = static_cast<long long>(exponent) - static_cast<long long>(fractionDigits);
+    const long long k = static_cast<long long>(exponent) - static_cast<long long>(fraction.size());
     const int scale = k <= -kScaleLimit ? -kScaleLimit : static_cast<int>(k);
     Extended value = Scale(n, scale);
     if (std::isinf(value)) {

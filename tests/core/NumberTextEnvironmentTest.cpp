@@ -178,5 +178,36 @@ TEST_F(NumberTextEnvironment, LeavesTheCallersWordAndNoPendingFlagOnSuccessAndFa
     }
 }
 
+TEST_F(NumberTextEnvironment, AFlagPendingUnderTheCallersUnmaskedExceptionsDoesNotTrap) {
+    // An overflow flag raised while masked, then the program's word, which unmasks overflow:
+    // the next waiting x87 instruction would trap. ReadOperand takes no floating-point argument,
+    // so the caller reaches it without touching the x87, and it must clear the flag first.
+    struct Case {
+        const char* text;
+        const char* outcome;
+    } rows[] = {
+        {"2,5", "value 2,5"},
+        {"abc", "'abc' is not a valid floating point value"},
+    };
+    for (const auto& [text, outcome] : rows) {
+        SetX87ControlWord(kPrecision64 | 0x7F);
+        volatile Extended big = 1e4000L;
+        volatile Extended overflowed = big * big;
+        (void)overflowed;
+        SetX87ControlWord(kProgramWord);
+        const std::string formatted = [&] {
+            try {
+                return std::string("value ") + (ReadOperand(text) == 2.5L ? "2,5" : "wrong");
+            } catch (const EConvertError& error) {
+                return error.Message();
+            }
+        }();
+        const unsigned flags = PendingFloatFlags();
+        SetX87ControlWord(kPrecision64 | 0x7F);
+        EXPECT_EQ(flags, 0u) << text;
+        EXPECT_EQ(formatted, outcome) << text;
+    }
+}
+
 }  // namespace
 }  // namespace trov

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -365,6 +366,77 @@ TEST_P(NumberTextRead, DigitsBeyondTwoToTheSixtyFourAreRoundedOneStepAtATime) {
     // digit rounds 18787613123304706820 * 10 + 8 down to ...192 on the way.
     EXPECT_EQ(ReadOperand("187876131233047068208"), 187876131233047068192.0L);
     EXPECT_NE(187876131233047068192.0L, 187876131233047068208.0L);
+}
+
+// The reading rules spelled out plainly: N from every digit, one rounded step at a time, then
+// scaled. The reader must agree with it bit for bit, however it organises its work.
+struct PlainReading {
+    bool valid;
+    Extended value;
+};
+
+PlainReading ReadPlainly(const std::string& integer, const std::string& fraction, int exponent) {
+    volatile Extended n = 0.0L;
+    for (char c : integer + fraction) {
+        n = n * 10.0L;
+        n = n + static_cast<Extended>(c - '0');
+    }
+    if (std::isinf(n)) {
+        return {false, 0};
+    }
+    const long long k = exponent - static_cast<long long>(fraction.size());
+    const Extended value = ScaleByPowerOfTen(n, k < -5120 ? -5120 : static_cast<int>(k));
+    return {!std::isinf(value), value};
+}
+
+TEST_P(NumberTextRead, AgreesWithThePlainDigitLoopOnLongAndShortDigitStrings) {
+    std::mt19937_64 random(4933);
+    auto digits = [&](std::size_t count, char first) {
+        std::string text(count, '0');
+        for (char& c : text) {
+            c = static_cast<char>('0' + random() % 10);
+        }
+        if (count > 0 && first != 0) {
+            text[0] = first;
+        }
+        return text;
+    };
+    struct Shape {
+        std::size_t leadingZeros, significant;
+        char first;
+    };
+    std::vector<Shape> shapes;
+    for (std::size_t significant :
+         {1, 2, 17, 18, 19, 20, 21, 22, 23, 25, 40, 100, 4000, 4931, 4932, 4933, 4934, 4940}) {
+        for (char first : {'1', '9', '\0'}) {
+            shapes.push_back({0, significant, first});
+            shapes.push_back({3, significant, first});
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        shapes.push_back({random() % 5, 1 + random() % 30, '\0'});
+    }
+    for (const Shape& shape : shapes) {
+        const std::string all = std::string(shape.leadingZeros, '0') +
+                                digits(shape.significant, shape.first == 0 ? '1' : shape.first);
+        const std::size_t split = random() % (all.size() + 1);
+        const std::string integer = all.substr(0, split);
+        const std::string fraction = all.substr(split);
+        const int exponent = static_cast<int>(random() % 601) - 300;
+        const PlainReading plain = ReadPlainly(integer, fraction, exponent);
+        const std::string text = integer + GetParam() + fraction + "E" + std::to_string(exponent);
+        const std::string name = std::to_string(shape.leadingZeros) + " zeros, " +
+                                 std::to_string(shape.significant) + " digits, split " +
+                                 std::to_string(split) + ", E" + std::to_string(exponent);
+        if (plain.valid) {
+            Extended value = 0;
+            ASSERT_NO_THROW(value = ReadOperand(text)) << name;
+            EXPECT_TRUE(SameExtended(value, plain.value))
+                << name << ": " << Hex(value) << " instead of " << Hex(plain.value);
+        } else {
+            EXPECT_EQ(RejectionOf(text), MessageFor(text)) << name;
+        }
+    }
 }
 
 }  // namespace
