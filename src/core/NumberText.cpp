@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include <emmintrin.h>
@@ -229,7 +230,8 @@ int TakeExponentDigits(std::string_view text, std::size_t& pos) {
     return x;
 }
 
-Extended ReadOperandValue(std::string_view text, char separator) {
+// The value of an operand text, or nothing when the rules reject it.
+std::optional<Extended> ReadOperandValue(std::string_view text, char separator) {
     const std::size_t size = text.size();
     auto next = [&](std::size_t pos, char c) { return pos < size && text[pos] == c; };
 
@@ -252,7 +254,7 @@ Extended ReadOperandValue(std::string_view text, char separator) {
         fraction = text.substr(fractionStart, pos - fractionStart);
     }
     if (integer.empty() && !hasSeparator) {
-        RejectOperand(text);
+        return std::nullopt;
     }
 
     int exponent = 0;
@@ -268,12 +270,12 @@ Extended ReadOperandValue(std::string_view text, char separator) {
     }
     pos = SkipByte(text, pos, ' ');
     if (pos != size) {
-        RejectOperand(text);
+        return std::nullopt;
     }
 
     const Extended n = BuildN(MantissaDigits(integer, fraction));
     if (std::isinf(n)) {
-        RejectOperand(text);
+        return std::nullopt;
     }
     // k = X - F; a fraction of millions of digits makes F far larger than any int, and every
     // k at or below -5120 scales to zero alike.
@@ -281,7 +283,7 @@ Extended ReadOperandValue(std::string_view text, char separator) {
     const int scale = k <= -kScaleLimit ? -kScaleLimit : static_cast<int>(k);
     Extended value = Scale(n, scale);
     if (std::isinf(value)) {
-        RejectOperand(text);
+        return std::nullopt;
     }
     if (negative) {
         value = -value;
@@ -422,10 +424,20 @@ char DecimalSeparator() {
 }
 
 Extended ReadOperand(std::string_view text) {
-    ExtendedPrecisionScope scope;
-    Extended value = ReadOperandValue(text, DecimalSeparator());
-    Settle(value);
-    return value;
+    std::optional<Extended> value;
+    {
+        ExtendedPrecisionScope scope;
+        value = ReadOperandValue(text, DecimalSeparator());
+        if (value) {
+            Settle(*value);
+        }
+    }
+    // Thrown outside the scope, which has already put the caller's settings back: with no
+    // cleanup on the way, the exception unwinds in one go, which halves its cost.
+    if (!value) {
+        RejectOperand(text);
+    }
+    return *value;
 }
 
 Extended ScaleByPowerOfTen(Extended v, int k) {
