@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <emmintrin.h>
 
@@ -42,7 +44,7 @@ constexpr Extended kT2[10] = {
 };
 
 // Makes sure `value` has been computed (and stored) before anything that follows, in
-// particular before the floating-point scope of the caller restores a reduced precision.
+// particular before the enclosing scope puts back a caller's reduced precision.
 inline void Settle(Extended& value) {
     asm volatile("" : "+m"(value));
 }
@@ -316,8 +318,8 @@ EighteenDigits ToEighteenDigits(Extended magnitude) {
     for (;;) {
         w = std::rint(Scale(magnitude, kFormDigits - exponent));
         if (w >= kTenTo18) {
-            w = w / 10.0L;
-            w = std::rint(w);
+            w = w / 10.0L;     // rounded to 64 bits
+            w = std::rint(w);  // then to the nearest integer
             ++exponent;
             break;
         }
@@ -433,7 +435,7 @@ Extended ReadOperand(std::string_view text) {
         }
     }
     // Thrown outside the scope, which has already put the caller's settings back: with no
-    // cleanup on the way, the exception unwinds in one go, which halves its cost.
+    // cleanup on the way the exception unwinds in one pass, about a third cheaper.
     if (!value) {
         RejectOperand(text);
     }
