@@ -10,6 +10,7 @@
 #include <clocale>
 #include <exception>
 
+#include "ActivationKeeper.h"
 #include "ErrorBox.h"
 #include "Errors.h"
 #include "NumberText.h"
@@ -141,23 +142,14 @@ int TApplication::MessageBox(const QString& text, const QString& caption, QMessa
     if (Presenter()) {
         return Presenter()(text, caption, icon);
     }
-    const QPointer<QWidget> activeWindow = QApplication::activeWindow();
-    const QPointer<QWidget> focusWidget = QApplication::focusWidget();
+    const TActivationKeeper keepActivation;
 
-    // Parented to the active window so that it opens over it, on its monitor.
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, activeWindow);
+    // Owned by the active window, so that it opens over it, on its monitor.
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, keepActivation.ActiveWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);  // a message may quote any text the user typed
     box.setWindowModality(Qt::ApplicationModal);
-    const int result = box.exec();
-
-    if (activeWindow && activeWindow->isVisible()) {
-        activeWindow->activateWindow();
-        if (focusWidget && focusWidget->window() == activeWindow) {
-            focusWidget->setFocus(Qt::ActiveWindowFocusReason);
-        }
-    }
-    return result;
+    return box.exec();
 }
 
 void TApplication::SetMessageBoxPresenter(MessageBoxPresenter presenter) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ActivationKeeper.h"
 #include "FloatControl.h"
 
 namespace trov {
@@ -32,6 +33,7 @@ TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 bool TSaveDialog::Execute() {
     // The dialog and the libraries it loads may change the floating-point control words.
     const SavedFloatControl keepFloatControl;
+    const TActivationKeeper keepActivation;
 
     QFileDialog dialog(owner_, Title);
     dialog.setObjectName(QStringLiteral("SaveDialog"));

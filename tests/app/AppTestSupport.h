@@ -1,0 +1,100 @@
+#pragma once
+
+// Helpers shared by the widget tests of the main window: the application object, a recorder
+// for the message boxes the program would show, and a way to act inside a modal loop.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "Application.h"
+
+namespace trov::test {
+
+// One message box the program asked for.
+struct ShownBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon;
+};
+
+// Records the message boxes instead of showing them, for as long as it lives. Each box also
+// notes where the keyboard focus was while it was "open".
+class BoxRecorder {
+public:
+    BoxRecorder() {
+        TApplication::SetMessageBoxPresenter(
+            [this](const QString& text, const QString& caption, QMessageBox::Icon icon) {
+                boxes.push_back({text, caption, icon});
+                return static_cast<int>(QMessageBox::Ok);
+            });
+    }
+    ~BoxRecorder() { TApplication::SetMessageBoxPresenter({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<ShownBox> boxes;
+};
+
+// Starts `trigger`, which runs a modal loop, and calls whileOpen with the modal widget once
+// one is active. whileOpen must end the modal loop; if the loop is still running after ten
+// seconds a watchdog closes it and the test fails, so a fault cannot hang the run. Returns
+// false when no modal widget appeared.
+inline bool WithModal(const std::function<void()>& trigger,
+                      const std::function<void(QWidget* modal)>& whileOpen) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!seen && modal && modal->isVisible()) {
+            seen = true;
+            poll.stop();
+            whileOpen(modal);
+        }
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    poll.start();
+    watchdog.start(10'000);
+    trigger();
+    poll.stop();
+    return seen && watchdog.isActive();
+}
+
+// Presses a button with the mouse and chooses a menu item, as the user does: the command
+// runs inside the delivery of an event, under the application's error guard.
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void Choose(QAction* item) {
+    QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(item);
+}
+
+}  // namespace trov::test
+
+// A test main with the program's own application object. Test mode keeps whatever the file
+// dialog remembers out of the user's settings.
+#define TROV_APP_TEST_MAIN(TestClass)                                     \
+    int main(int argc, char* argv[]) {                                    \
+        QStandardPaths::setTestModeEnabled(true);                         \
+        trov::TApplication application(argc, argv);                       \
+        application.SetTitle(QString::fromUtf8(trov::kApplicationTitle)); \
+        application.setQuitOnLastWindowClosed(false);                     \
+        TestClass test;                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                        \
+        return QTest::qExec(&test, argc, argv);                           \
+    }

@@ -1,0 +1,220 @@
+// Tests of the application frame on the offscreen platform: the error guard, the error box,
+// the message box and the decimal separator taken from the locale.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <clocale>
+#include <stdexcept>
+
+#include "AppTestSupport.h"
+#include "Application.h"
+#include "ErrorBox.h"
+#include "Errors.h"
+#include "NumberText.h"
+
+namespace trov {
+namespace {
+
+// Throws from its event handling, as a command handler does.
+class Thrower : public QObject {
+public:
+    static constexpr QEvent::Type kProgramError = QEvent::User;
+    static constexpr QEvent::Type kOtherError = static_cast<QEvent::Type>(QEvent::User + 1);
+
+    QString message;
+    bool reachedTheEnd = false;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == kProgramError) {
+            throw EConvertError(message.toStdString());
+        }
+        if (event->type() == kOtherError) {
+            throw std::runtime_error(message.toStdString());
+        }
+        return QObject::event(event);
+    }
+};
+
+// A window with two edit boxes, the second one focused.
+struct FocusedWindow {
+    FocusedWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+    }
+    QWidget window;
+    QLineEdit* first = new QLineEdit;
+    QLineEdit* second = new QLineEdit;
+};
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void periodRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("period") << "Done."
+                                << "Done.";
+        QTest::newRow("closing parenthesis") << "(see above)"
+                                             << "(see above)";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("hyphen-minus") << "a -"
+                                      << "a -";
+        QTest::newRow("blank") << "trailing "
+                               << "trailing ";
+        QTest::newRow("line break") << "line\n"
+                                    << "line\n";
+        QTest::newRow("question mark") << "Why?"
+                                       << "Why?.";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("colon") << "a:"
+                               << "a:.";
+        QTest::newRow("letter") << "Floating point overflow"
+                                << "Floating point overflow.";
+        QTest::newRow("digit") << "code 7"
+                               << "code 7.";
+        QTest::newRow("apostrophe") << "'x' is not a valid floating point value"
+                                    << "'x' is not a valid floating point value.";
+        QTest::newRow("Cyrillic letter") << QStringLiteral("Ошибка") << QStringLiteral("Ошибка.");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0") << QStringLiteral("a\u00A0.");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void periodRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+    }
+
+    // An error escaping an event's handling is shown in the error box, and the program goes on.
+    void guardShowsTheError_data() {
+        QTest::addColumn<int>("eventType");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("program error")
+            << int(Thrower::kProgramError) << "'abc' is not a valid floating point value"
+            << "'abc' is not a valid floating point value.";
+        QTest::newRow("program error, empty message") << int(Thrower::kProgramError) << ""
+                                                      << "";
+        QTest::newRow("other error") << int(Thrower::kOtherError) << "out of range"
+                                     << "out of range.";
+    }
+
+    void guardShowsTheError() {
+        QFETCH(int, eventType);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        test::BoxRecorder boxes;
+        Thrower thrower;
+        thrower.message = message;
+        QEvent sent(static_cast<QEvent::Type>(eventType));
+        QCoreApplication::sendEvent(&thrower, &sent);
+        // A posted event reaches the guard through the event loop.
+        QCoreApplication::postEvent(&thrower, new QEvent(static_cast<QEvent::Type>(eventType)));
+        QCoreApplication::sendPostedEvents(&thrower);
+        QCOMPARE(boxes.boxes.size(), size_t{2});
+        for (const test::ShownBox& box : boxes.boxes) {
+            QCOMPARE(box.text, shown);
+            QCOMPARE(box.caption, QStringLiteral("TROV v1.0 by YELK"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+        }
+    }
+
+    // The real box: modal over the whole application, the error icon, one OK button, the
+    // message as plain text; afterwards the focus is back where it was.
+    void realErrorBox() {
+        FocusedWindow focused;
+        QVERIFY(QTest::qWaitForWindowActive(&focused.window));
+        focused.second->setFocus();
+        const QString message = QStringLiteral("<b>1,5</b> is no number");
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton*> buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        const bool opened = test::WithModal([&] { ShowErrorBox(message); },
+                                            [&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                title = box->windowTitle();
+                                                text = box->text();
+                                                format = box->textFormat();
+                                                icon = box->icon();
+                                                buttons = box->buttons();
+                                                modality = box->windowModality();
+                                                QVERIFY(!focused.window.isActiveWindow());
+                                                QTest::keyClick(box, Qt::Key_Return);
+                                            });
+        QVERIFY(opened);
+        QCOMPARE(title, QStringLiteral("TROV v1.0 by YELK"));
+        QCOMPARE(text, message + QLatin1Char('.'));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QTRY_COMPARE(QApplication::activeWindow(), &focused.window);
+        QCOMPARE(QApplication::focusWidget(), focused.second);
+    }
+
+    void messageBoxReturnsTheButtonPressed() {
+        int result = 0;
+        const bool opened = test::WithModal(
+            [&] {
+                result =
+                    TApplication::MessageBox(QStringLiteral("Зевгоров aka YELK"),
+                                             QStringLiteral("Автор"), QMessageBox::Information);
+            },
+            [](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("Автор"));
+                QCOMPARE(box->icon(), QMessageBox::Information);
+                box->button(QMessageBox::Ok)->click();
+            });
+        QVERIFY(opened);
+        QCOMPARE(result, int(QMessageBox::Ok));
+    }
+
+    void decimalSeparatorFromTheLocale_data() {
+        QTest::addColumn<QByteArray>("decimalPoint");
+        QTest::addColumn<char>("separator");
+        QTest::newRow("period") << QByteArray(".") << '.';
+        QTest::newRow("comma") << QByteArray(",") << ',';
+        QTest::newRow("empty") << QByteArray("") << '.';
+        QTest::newRow("two characters") << QByteArray(",,") << '.';
+        QTest::newRow("multi-byte character") << QByteArray("\xD9\xAB") << '.';
+        QTest::newRow("single non-ASCII byte") << QByteArray("\xB7") << '.';
+    }
+
+    void decimalSeparatorFromTheLocale() {
+        QFETCH(QByteArray, decimalPoint);
+        QFETCH(char, separator);
+        QCOMPARE(DecimalSeparatorFrom(decimalPoint.constData()), separator);
+    }
+
+    // A locale change makes the application read the separator again.
+    void localeChangeRereadsTheSeparator() {
+        const char current = DecimalSeparatorFrom(std::localeconv()->decimal_point);
+        const char other = current == ',' ? '.' : ',';
+        SetDecimalSeparator(other);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(DecimalSeparator(), current);
+    }
+};
+
+}  // namespace trov
+
+TROV_APP_TEST_MAIN(trov::ErrorBoxTest)
+#include "ErrorBoxTest.moc"

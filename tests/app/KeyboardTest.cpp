@@ -1,0 +1,262 @@
+// Widget tests of the main window's keyboard handling on the offscreen platform. Keys go to
+// the window as the window system delivers them, so the focused control gets them.
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "Application.h"
+#include "Controls.h"
+#include "LogArea.h"
+#include "Unit1.h"
+
+namespace trov {
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form_;
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form_->windowHandle(), key, modifiers);
+    }
+
+    QWidget* Control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+
+    QString FocusName() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    }
+
+    // Counts the presses of every command button.
+    struct ButtonSpies {
+        explicit ButtonSpies(const TForm1& form)
+            : spies{std::make_shared<QSignalSpy>(form.Button1, &QPushButton::clicked),
+                    std::make_shared<QSignalSpy>(form.Button2, &QPushButton::clicked),
+                    std::make_shared<QSignalSpy>(form.Button4, &QPushButton::clicked),
+                    std::make_shared<QSignalSpy>(form.Button5, &QPushButton::clicked)} {}
+        qsizetype Total() const {
+            qsizetype total = 0;
+            for (const auto& spy : spies) {
+                total += spy->count();
+            }
+            return total;
+        }
+        std::vector<std::shared_ptr<QSignalSpy>> spies;
+    };
+
+private slots:
+    void init() {
+        form_ = std::make_unique<TForm1>();
+        ShowCentredOnPrimaryScreen(*form_);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void cleanup() { form_.reset(); }
+
+    void startsInEdit1WithItsTextSelected() {
+        QCOMPARE(FocusName(), QStringLiteral("Edit1"));
+        QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("0"));
+        // Typing replaces the "0".
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+        QCOMPARE(form_->Edit1->text(), QStringLiteral("42"));
+    }
+
+    void tabCycle_data() {
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<QStringList>("visited");
+        const QStringList forward{"Edit2", "Button1", "Button4", "Button5",
+                                  "Memo1", "Button2", "Edit1"};
+        QTest::newRow("Tab") << false << forward;
+        QStringList backward{"Button2", "Memo1", "Button5", "Button4", "Button1", "Edit2", "Edit1"};
+        QTest::newRow("Shift+Tab") << true << backward;
+    }
+
+    void tabCycle() {
+        QFETCH(bool, backward);
+        QFETCH(QStringList, visited);
+        for (const QString& expected : visited) {
+            if (backward) {
+                Press(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                Press(Qt::Key_Tab);
+            }
+            QCOMPARE(FocusName(), expected);
+        }
+    }
+
+    // Arrow keys on push buttons and group boxes move through the full order, group boxes
+    // included, wrapping around; the edit boxes and the log area keep them for the caret.
+    void arrowKeys_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        auto row = [](const char* name, const char* from, Qt::Key key, const char* to) {
+            QTest::newRow(name) << QString::fromLatin1(from) << int(key) << QString::fromLatin1(to);
+        };
+        row("Down on Button1 reaches GroupBox1", "Button1", Qt::Key_Down, "GroupBox1");
+        row("Down on GroupBox1 reaches GroupBox2", "GroupBox1", Qt::Key_Down, "GroupBox2");
+        row("Down on GroupBox2 reaches Button4", "GroupBox2", Qt::Key_Down, "Button4");
+        row("Right on Button4 reaches Button5", "Button4", Qt::Key_Right, "Button5");
+        row("Right on Button5 reaches Memo1", "Button5", Qt::Key_Right, "Memo1");
+        row("Down on Button2 wraps to Edit1", "Button2", Qt::Key_Down, "Edit1");
+        row("Up on Button1 goes back to Edit2", "Button1", Qt::Key_Up, "Edit2");
+        row("Left on GroupBox1 goes back to Button1", "GroupBox1", Qt::Key_Left, "Button1");
+        row("Up on GroupBox2 goes back to GroupBox1", "GroupBox2", Qt::Key_Up, "GroupBox1");
+        row("Left on Button4 goes back to GroupBox2", "Button4", Qt::Key_Left, "GroupBox2");
+        row("Up on Button2 goes back to Memo1", "Button2", Qt::Key_Up, "Memo1");
+        row("Down in Edit1 stays", "Edit1", Qt::Key_Down, "Edit1");
+        row("Right in Edit2 stays", "Edit2", Qt::Key_Right, "Edit2");
+        row("Up in Memo1 stays", "Memo1", Qt::Key_Up, "Memo1");
+        row("Tab on GroupBox1 goes on to Button4", "GroupBox1", Qt::Key_Tab, "Button4");
+        row("Tab on GroupBox2 goes on to Button4", "GroupBox2", Qt::Key_Tab, "Button4");
+        row("Shift+Tab on GroupBox1 goes back to Button1", "GroupBox1", Qt::Key_Backtab, "Button1");
+    }
+
+    void arrowKeys() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Control(from)->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(FocusName(), from);
+        const auto modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        Press(static_cast<Qt::Key>(key), modifiers);
+        QCOMPARE(FocusName(), to);
+    }
+
+    void arrowIntoAnEditBoxSelectsItsText() {
+        form_->Edit1->setText(QStringLiteral("12,5"));
+        form_->Edit1->deselect();
+        form_->Button2->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_Right);
+        QCOMPARE(FocusName(), QStringLiteral("Edit1"));
+        QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("12,5"));
+    }
+
+    void tabIntoAnEditBoxSelectsItsText() {
+        form_->Edit2->setText(QStringLiteral("abc"));
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("Edit2"));
+        QCOMPARE(form_->Edit2->selectedText(), QStringLiteral("abc"));
+    }
+
+    void clickInAnEditBoxPlacesTheCaret() {
+        form_->Edit2->setText(QStringLiteral("12345"));
+        QTest::mouseClick(form_->Edit2, Qt::LeftButton, {}, QPoint(2, 10));
+        QCOMPARE(FocusName(), QStringLiteral("Edit2"));
+        QVERIFY(!form_->Edit2->hasSelectedText());
+        QCOMPARE(form_->Edit2->cursorPosition(), 0);
+    }
+
+    void groupBoxIgnoresOtherKeys() {
+        ButtonSpies spies(*form_);
+        form_->GroupBox1->setFocus(Qt::OtherFocusReason);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_A, Qt::Key_Escape}) {
+            Press(key);
+            QCOMPARE(FocusName(), QStringLiteral("GroupBox1"));
+        }
+        QCOMPARE(spies.Total(), 0);
+        QCOMPARE(form_->Edit1->text(), QStringLiteral("0"));
+    }
+
+    // Enter, keypad Enter or Space on the focused button presses it, once.
+    void keyPressesFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const struct {
+            const char* button;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } rows[] = {
+            {"Button1", Qt::Key_Return, Qt::NoModifier},
+            {"Button1", Qt::Key_Enter, Qt::KeypadModifier},
+            {"Button1", Qt::Key_Space, Qt::NoModifier},
+            {"Button2", Qt::Key_Return, Qt::NoModifier},
+            {"Button2", Qt::Key_Space, Qt::NoModifier},
+            {"Button4", Qt::Key_Return, Qt::NoModifier},
+            {"Button4", Qt::Key_Space, Qt::NoModifier},
+        };
+        for (const auto& row : rows) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(row.button),
+                row.key == Qt::Key_Space ? "Space"
+                                         : (row.key == Qt::Key_Enter ? "keypad Enter" : "Enter"));
+            QTest::newRow(qPrintable(name))
+                << QString::fromLatin1(row.button) << int(row.key) << int(row.modifiers);
+        }
+    }
+
+    void keyPressesFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        test::BoxRecorder boxes;
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Edit2->setText(QStringLiteral("3"));
+        auto* pushButton = form_->findChild<QPushButton*>(button);
+        QSignalSpy clicked(pushButton, &QPushButton::clicked);
+        pushButton->setFocus(Qt::TabFocusReason);
+        Press(static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void enterOnCalculateCalculates() {
+        test::BoxRecorder boxes;
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Edit2->setText(QStringLiteral("3"));
+        form_->Button1->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QCOMPARE(form_->Label1->text(), QStringLiteral("5 - сумма"));
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+    }
+
+    // Enter in an edit box and Esc anywhere press no button.
+    void enterAndEscPressNothing_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return);
+        QTest::newRow("Enter in Edit2") << "Edit2" << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter in Edit1") << "Edit1" << int(Qt::Key_Enter);
+        QTest::newRow("Esc in Edit1") << "Edit1" << int(Qt::Key_Escape);
+        QTest::newRow("Esc on Button1") << "Button1" << int(Qt::Key_Escape);
+        QTest::newRow("Esc on Button4") << "Button4" << int(Qt::Key_Escape);
+        QTest::newRow("Esc in Memo1") << "Memo1" << int(Qt::Key_Escape);
+    }
+
+    void enterAndEscPressNothing() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        ButtonSpies spies(*form_);
+        test::BoxRecorder boxes;
+        Control(focus)->setFocus(Qt::TabFocusReason);
+        Press(static_cast<Qt::Key>(key));
+        QCOMPARE(spies.Total(), 0);
+        QVERIFY(form_->isVisible());
+        QCOMPARE(FocusName(), focus);
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+    }
+
+    // Tab from "Сохранить" reaches the unseen log area; typing there changes the result log.
+    void typingIntoTheLogArea() {
+        form_->Button5->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        const QString before = form_->Memo1->Text();
+        QTest::keyClick(form_->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        Press(Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+        QCOMPARE(form_->Memo1->Text(), before + QStringLiteral("ab\r\nc"));
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("Button2"));
+    }
+};
+
+}  // namespace trov
+
+TROV_APP_TEST_MAIN(trov::KeyboardTest)
+#include "KeyboardTest.moc"

@@ -1,0 +1,80 @@
+// Tests of the log area's text: appended lines and typed text come out byte for byte, every
+// line break as CR LF.
+#include <QtTest>
+
+#include "AppTestSupport.h"
+#include "LogArea.h"
+
+namespace trov {
+
+class LogAreaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appendedLines_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"a"} << "a\r\n";
+        QTest::newRow("empty line") << QStringList{""} << "\r\n";
+        QTest::newRow("blanks kept") << QStringList{QStringLiteral("число A= 2"), "B=3 "}
+                                     << QStringLiteral("число A= 2\r\nB=3 \r\n");
+        QTest::newRow("no-break space and tab kept")
+            << QStringList{QStringLiteral("1\u00A0000\t2")} << QStringLiteral("1\u00A0000\t2\r\n");
+        QTest::newRow("lines longer than the box are not broken")
+            << QStringList{QString(300, QLatin1Char('x'))}
+            << QString(300, QLatin1Char('x')) + "\r\n";
+    }
+
+    void appendedLines() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, text);
+        TLogArea log;
+        log.resize(393, 121);
+        log.AppendLine(QStringLiteral("replaced by the clear"));
+        log.Clear();
+        for (const QString& line : lines) {
+            log.AppendLine(line);
+        }
+        QCOMPARE(log.Text(), text);
+    }
+
+    // What the user types stays as typed; Enter and Shift+Enter both break the line with CR LF.
+    void typedText_data() {
+        QTest::addColumn<QList<int>>("keys");  // at the very end; 0 types "x", -key is Shift+key
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a word after the lines") << QList<int>{0} << "a\r\nb\r\nx";
+        QTest::newRow("Enter") << QList<int>{0, Qt::Key_Return, 0} << "a\r\nb\r\nx\r\nx";
+        QTest::newRow("Shift+Enter") << QList<int>{0, -Qt::Key_Return, 0} << "a\r\nb\r\nx\r\nx";
+        QTest::newRow("final break removed") << QList<int>{Qt::Key_Backspace} << "a\r\nb";
+        QTest::newRow("all removed") << QList<int>{Qt::Key_Backspace, Qt::Key_Backspace,
+                                                   Qt::Key_Backspace, Qt::Key_Backspace}
+                                     << "";
+    }
+
+    void typedText() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, text);
+        TLogArea log;
+        log.AppendLine(QStringLiteral("a"));
+        log.AppendLine(QStringLiteral("b"));
+        log.show();
+        QVERIFY(QTest::qWaitForWindowActive(&log));
+        log.moveCursor(QTextCursor::End);
+        for (int key : keys) {
+            if (key == 0) {
+                QTest::keyClicks(&log, QStringLiteral("x"));
+            } else if (key < 0) {
+                QTest::keyClick(&log, static_cast<Qt::Key>(-key), Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(&log, static_cast<Qt::Key>(key));
+            }
+        }
+        QCOMPARE(log.Text(), text);
+    }
+};
+
+}  // namespace trov
+
+TROV_APP_TEST_MAIN(trov::LogAreaTest)
+#include "LogAreaTest.moc"

@@ -1,0 +1,290 @@
+// Tests of "Сохранить" and its save dialog on the offscreen platform: the dialog's settings,
+// Cancel, the bytes a confirmed save writes, and a file that cannot be created.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "Application.h"
+#include "AuthorContact.h"
+#include "Controls.h"
+#include "FloatControl.h"
+#include "LogArea.h"
+#include "NumberText.h"
+#include "SaveDialog.h"
+#include "Unit1.h"
+
+namespace trov {
+namespace {
+
+// The result log of A = 2, B = 3 with the separator ",", in code page 1251.
+const QByteArray kWorkedExample = QByteArray::fromHex(
+    "f7e8f1ebee20413d320d0a"
+    "f7e8f1ebee20423d330d0a"
+    "35202d20f1f3ecece00d0a"
+    "2d31202d20f0e0e7edeef1f2fc0d0a"
+    "36202d20eff0eee8e7e2e5e4e5ede8e50d0a"
+    "302c363636363636363636363636363637202d20f7e0f1f2edeee50d0a");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QLineEdit* FileNameBox(QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+}  // namespace
+
+class SaveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    char savedSeparator_ = '.';
+
+    QString InFolder(const QString& name) const { return folder_->filePath(name); }
+
+    // Runs the Save command (by `start`, "Сохранить" by default) and, in the dialog, types
+    // `typed` into the file-name box and confirms it, or presses Esc when typed is empty.
+    // Returns false when no dialog showed.
+    bool SaveAs(const QString& typed, std::function<void()> start = {}) {
+        if (!start) {
+            start = [this] { test::Click(form_->Button5); };
+        }
+        return test::WithModal(start, [typed](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            if (typed.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            QLineEdit* name = FileNameBox(dialog);
+            QVERIFY(name);
+            // Put in at once, as pasted. (Typed key by key while the offscreen platform gives
+            // the focus to the completion popup, the dialog would select each folder on the way.)
+            name->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");  // the Save button
+        });
+    }
+
+private slots:
+    void init() {
+        savedSeparator_ = DecimalSeparator();
+        SetDecimalSeparator(',');
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        form_ = std::make_unique<TForm1>();
+        ShowCentredOnPrimaryScreen(*form_);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        folder_.reset();
+        SetDecimalSeparator(savedSeparator_);
+    }
+
+    void nameFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("description is the pattern") << "*.txt|*.txt" << QStringList{"*.txt"};
+        QTest::newRow("described type") << "Text|*.txt" << QStringList{"Text (*.txt)"};
+        QTest::newRow("two types, several patterns")
+            << "Logs|*.txt;*.log|All|*" << QStringList{"Logs (*.txt *.log)", "All (*)"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("description without pattern") << "Text" << QStringList{};
+    }
+
+    void nameFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        QCOMPARE(NameFiltersFrom(filter), shown);
+    }
+
+    void dialogPlacement_data() {
+        QTest::addColumn<QRect>("monitor");
+        QTest::addColumn<QSize>("dialog");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("primary") << QRect(0, 0, 1280, 1024) << QSize(600, 400) << QPoint(340, 208);
+        QTest::newRow("odd room truncates")
+            << QRect(0, 0, 1001, 1001) << QSize(600, 400) << QPoint(200, 200);
+        QTest::newRow("second monitor")
+            << QRect(1280, 0, 1920, 1080) << QSize(620, 450) << QPoint(1930, 210);
+        QTest::newRow("dialog larger than the monitor")
+            << QRect(0, 0, 500, 300) << QSize(600, 400) << QPoint(-50, -33);
+    }
+
+    void dialogPlacement() {
+        QFETCH(QRect, monitor);
+        QFETCH(QSize, dialog);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(SaveDialogTopLeft(monitor, dialog), topLeft);
+    }
+
+    void dialogSettings() {
+        const QRect monitor = form_->screen()->geometry();
+        const bool opened = test::WithModal(
+            [this] { test::Click(form_->Button5); },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Посетите наш сайт - ") +
+                                                    QString::fromUtf8(kAuthorSiteName));
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+                QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+                QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.txt")});
+                QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("*.txt"));
+                QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+                QCOMPARE(FileNameBox(dialog)->text(), QStringLiteral("trov_resault"));
+                QCOMPARE(dialog->pos(), SaveDialogTopLeft(monitor, dialog->size()));
+                dialog->reject();
+            });
+        QVERIFY(opened);
+    }
+
+    // Cancel, Esc or the close box: nothing written, nothing shown, the name kept.
+    void cancelWritesNothing() {
+        test::BoxRecorder boxes;
+        const QStringList before = QDir(QDir::currentPath()).entryList(QDir::Files);
+        QVERIFY(SaveAs(QString()));
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+        QCOMPARE(form_->SaveDialog1->FileName, QStringLiteral("trov_resault"));
+        QCOMPARE(QDir(QDir::currentPath()).entryList(QDir::Files), before);
+        const bool closed = test::WithModal([this] { test::Click(form_->Button5); },
+                                            [](QWidget* modal) { modal->close(); });
+        QVERIFY(closed);
+        QCOMPARE(form_->SaveDialog1->FileName, QStringLiteral("trov_resault"));
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+    }
+
+    void savesTheStartLines() {
+        test::BoxRecorder boxes;
+        QVERIFY(SaveAs(InFolder(QStringLiteral("start.txt"))));
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+        QCOMPARE(ReadAll(InFolder(QStringLiteral("start.txt"))),
+                 QByteArray(kAuthorSiteName) + "\r\n" + QByteArray(kAuthorEmail) + "\r\n");
+    }
+
+    // The worked example: 95 bytes; the name typed without extension gets ".txt"; the next
+    // opening shows the full path of that file; the button and the menu item do the same.
+    void savesTheWorkedExample_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu item") << true;
+    }
+
+    void savesTheWorkedExample() {
+        QFETCH(bool, fromMenu);
+        test::BoxRecorder boxes;
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Edit2->setText(QStringLiteral("3"));
+        test::Click(form_->Button1);
+        const QString target = InFolder(QStringLiteral("result.txt"));
+        const QString typed = InFolder(QStringLiteral("result"));
+        if (fromMenu) {
+            QVERIFY(SaveAs(typed, [this] { test::Choose(form_->N4); }));
+        } else {
+            QVERIFY(SaveAs(typed));
+        }
+        QCOMPARE(boxes.boxes.size(), size_t{0});
+        QCOMPARE(form_->SaveDialog1->FileName, target);
+        const QByteArray saved = ReadAll(target);
+        QCOMPARE(saved.size(), 95);
+        QCOMPARE(saved, kWorkedExample);
+        QVERIFY(saved.startsWith(QByteArray::fromHex("f7e8f1ebee20413d320d0a")));
+
+        QString shownPath;
+        QVERIFY(test::WithModal([this] { test::Click(form_->Button5); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                    shownPath = dialog->selectedFiles().value(0);
+                                    dialog->reject();
+                                }));
+        QCOMPARE(shownPath, target);
+        QCOMPARE(form_->SaveDialog1->FileName, target);
+    }
+
+    // An existing file is replaced without a question, and nothing of a longer old content
+    // remains.
+    void replacesAnExistingFile() {
+        const QString target = InFolder(QStringLiteral("old.txt"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(4096, 'x'));
+        }
+        QVERIFY(SaveAs(target));
+        QCOMPARE(ReadAll(target),
+                 QByteArray(kAuthorSiteName) + "\r\n" + QByteArray(kAuthorEmail) + "\r\n");
+    }
+
+    // What the user typed into the log area is saved as it stands, also without a final
+    // line break; an emptied log gives an empty file.
+    void savesTheLogAreaAsItStands_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("typed lines, no final break")
+            << QStringLiteral("один\nдва") << QByteArray("\xEE\xE4\xE8\xED\r\n\xE4\xE2\xE0");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("character the code page lacks")
+            << QStringLiteral("a€✓") << QByteArray("a\x88?");
+    }
+
+    void savesTheLogAreaAsItStands() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        form_->Memo1->setPlainText(text);
+        const QString target = InFolder(QStringLiteral("typed.txt"));
+        QVERIFY(SaveAs(target));
+        QCOMPARE(ReadAll(target), bytes);
+    }
+
+    // A file that cannot be created: the create error in the error box; the dialog's name
+    // already holds the new path; log, boxes and labels unchanged.
+    void createErrorReachesTheErrorBox() {
+        test::BoxRecorder boxes;
+        const QString target = InFolder(QStringLiteral("missing/result.txt"));
+        const QString logBefore = form_->Memo1->Text();
+        form_->Button5->setFocus();
+        QVERIFY(SaveAs(target));
+        QCOMPARE(boxes.boxes.size(), size_t{1});
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target));
+        QCOMPARE(boxes.boxes[0].caption, QStringLiteral("TROV v1.0 by YELK"));
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(form_->SaveDialog1->FileName, target);
+        QCOMPARE(form_->Memo1->Text(), logBefore);
+        QVERIFY(!QFile::exists(target));
+        QTRY_COMPARE(QApplication::focusWidget(), form_->Button5);
+    }
+
+    // Whatever the dialog does to the floating-point control words is undone afterwards.
+    void dialogKeepsTheFloatingPointControl() {
+        const std::uint16_t before = X87ControlWord();
+        const std::uint16_t reduced = (before & ~0x0300) | 0x0200;  // 53-bit precision
+        QVERIFY(test::WithModal([this] { test::Click(form_->Button5); },
+                                [reduced](QWidget* modal) {
+                                    SetX87ControlWord(reduced);
+                                    modal->close();
+                                }));
+        QCOMPARE(X87ControlWord(), before);
+    }
+};
+
+}  // namespace trov
+
+TROV_APP_TEST_MAIN(trov::SaveTest)
+#include "SaveTest.moc"
