@@ -22,6 +22,8 @@ private:
 // Establishes the floating-point environment the number code needs, for the length of the
 // scope: x87 precision control 64-bit significand, round to nearest, all exceptions masked;
 // SSE round to nearest, all exceptions masked. The caller's settings come back at its end.
+// Pending x87 flags are cleared on entry only where the caller unmasked an exception (they
+// would trap); otherwise they may stay set inside the scope, and are cleared at its end.
 class ExtendedPrecisionScope : private SavedFloatControl {
 public:
     ExtendedPrecisionScope();
