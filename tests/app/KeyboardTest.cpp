@@ -136,11 +136,41 @@ private slots:
         QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("12,5"));
     }
 
+    void tabIntoAnEditBoxSelectsItsText_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("Tab into Edit2") << "Edit1" << false << "Edit2";
+        QTest::newRow("Tab around into Edit1") << "Button2" << false << "Edit1";
+        QTest::newRow("Shift+Tab into Edit1") << "Edit2" << true << "Edit1";
+        QTest::newRow("Shift+Tab into Edit2") << "Button1" << true << "Edit2";
+    }
+
     void tabIntoAnEditBoxSelectsItsText() {
-        form_->Edit2->setText(QStringLiteral("abc"));
-        Press(Qt::Key_Tab);
-        QCOMPARE(FocusName(), QStringLiteral("Edit2"));
-        QCOMPARE(form_->Edit2->selectedText(), QStringLiteral("abc"));
+        QFETCH(QString, from);
+        QFETCH(bool, backward);
+        QFETCH(QString, edit);
+        auto* target = form_->findChild<TEdit*>(edit);
+        target->setText(QStringLiteral("abc"));
+        target->deselect();
+        Control(from)->setFocus(Qt::OtherFocusReason);
+        if (backward) {
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            Press(Qt::Key_Tab);
+        }
+        QCOMPARE(FocusName(), edit);
+        QCOMPARE(target->selectedText(), QStringLiteral("abc"));
+    }
+
+    // A group box with the focus looks exactly as without it.
+    void groupBoxShowsNoFocusMark() {
+        form_->Button1->setFocus(Qt::OtherFocusReason);
+        const QImage without = form_->GroupBox2->grab().toImage();
+        form_->GroupBox1->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_Down);
+        QCOMPARE(FocusName(), QStringLiteral("GroupBox2"));
+        QCOMPARE(form_->GroupBox2->grab().toImage(), without);
     }
 
     void clickInAnEditBoxPlacesTheCaret() {

@@ -19,6 +19,7 @@
 #include "NumberText.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 namespace trov {
 namespace {
@@ -485,6 +486,20 @@ private slots:
         }
         QVERIFY(!form_->isVisible());
         QCOMPARE(boxes.boxes.size(), size_t{0});  // no question asked
+    }
+
+    // "О программе..." shows the About window modally.
+    void about() {
+        TForm2 about(form_.get());
+        form_->SetAboutWindow(&about);
+        QWidget* shown = nullptr;
+        QVERIFY(test::WithModal([this] { test::Choose(form_->N8); },
+                                [&shown](QWidget* modal) {
+                                    shown = modal;
+                                    modal->close();
+                                }));
+        QCOMPARE(shown, &about);
+        QVERIFY(!about.isVisible());
     }
 
     // "Автор": the author box first, the web site only once it has been dismissed.

@@ -1,5 +1,6 @@
 // Tests of the application frame on the offscreen platform: the error guard, the error box,
 // the message box and the decimal separator taken from the locale.
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,7 +54,7 @@ struct FocusedWindow {
 
 }  // namespace
 
-class ErrorBoxTest : public QObject {
+class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -186,6 +187,12 @@ private slots:
         QCOMPARE(result, int(QMessageBox::Ok));
     }
 
+    void programIcon() {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    }
+
     void decimalSeparatorFromTheLocale_data() {
         QTest::addColumn<QByteArray>("decimalPoint");
         QTest::addColumn<char>("separator");
@@ -216,5 +223,5 @@ private slots:
 
 }  // namespace trov
 
-TROV_APP_TEST_MAIN(trov::ErrorBoxTest)
-#include "ErrorBoxTest.moc"
+TROV_APP_TEST_MAIN(trov::ApplicationTest)
+#include "ApplicationTest.moc"
