@@ -4,7 +4,9 @@
 # Builds the floor program and the probe (this folder, its own build dir), builds trov in
 # Release unless a trov executable is given, then starts the two alternately on a private
 # Xvfb and prints the medians of the time from exec until the main window is mapped and of
-# the peak resident memory, and the ratios trov / floor.
+# the peak resident memory, and the ratios trov / floor. For reference it also measures the
+# floor window with one text label ("floor+text"): the first text on screen loads the font
+# system, which an empty window never does.
 #
 # Usage: bench/startup/measure.sh [TROV_EXECUTABLE]
 #   RUNS=n        measured runs of each program (default 9, at least 7)
@@ -67,28 +69,35 @@ display=:$(head -n 1 "$work/display")
 # Wayland, one locale.
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-run() { # run TITLE PROGRAM: prints "<ms> <KiB>"
+run() { # run TITLE PROGRAM [ARGUMENTS...]: prints "<ms> <KiB>"
     env -i PATH="$PATH" DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$probe" "$1" "$2" 2>>"$work/programs.log" || {
+        LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$probe" "$@" 2>>"$work/programs.log" || {
         echo "a run of $2 failed:" >&2
         cat "$work/programs.log" >&2
         exit 1
     }
 }
+# The three subjects, each writing its results to a file of its name.
+measure() { # measure SUBJECT
+    case $1 in
+    trov) run "$kTrovTitle" "$trov" ;;
+    floor) run "$kFloorTitle" "$floor" ;;
+    text) run "$kFloorTitle" "$floor" --text ;;
+    esac
+}
 
-echo "== Measuring on $display: $runs runs each, alternating (one warm-up run each first)"
-run "$kTrovTitle" "$trov" >/dev/null
-run "$kFloorTitle" "$floor" >/dev/null
-: >"$work/trov" && : >"$work/floor"
+echo "== Measuring on $display: $runs runs each, in rotating order (one warm-up run each first)"
+subjects=(trov floor text)
+for subject in "${subjects[@]}"; do
+    measure "$subject" >/dev/null
+    : >"$work/$subject"
+done
 for ((i = 0; i < runs; i++)); do
-    # The order alternates too, so neither program always runs right after the other.
-    if ((i % 2 == 0)); then
-        run "$kTrovTitle" "$trov" >>"$work/trov"
-        run "$kFloorTitle" "$floor" >>"$work/floor"
-    else
-        run "$kFloorTitle" "$floor" >>"$work/floor"
-        run "$kTrovTitle" "$trov" >>"$work/trov"
-    fi
+    # The order rotates too, so no program always runs right after the same other one.
+    for ((j = 0; j < ${#subjects[@]}; j++)); do
+        subject=${subjects[(i + j) % ${#subjects[@]}]}
+        measure "$subject" >>"$work/$subject"
+    done
 done
 
 median() { # median FILE COLUMN
@@ -101,15 +110,20 @@ range() { # range FILE COLUMN: "min..max"
 
 trov_ms=$(median "$work/trov" 1) floor_ms=$(median "$work/floor" 1)
 trov_kb=$(median "$work/trov" 2) floor_kb=$(median "$work/floor" 2)
+text_ms=$(median "$work/text" 1) text_kb=$(median "$work/text" 2)
 awk -v tm="$trov_ms" -v fm="$floor_ms" -v tk="$trov_kb" -v fk="$floor_kb" \
-    -v tr="$(range "$work/trov" 1)" -v fr="$(range "$work/floor" 1)" \
-    -v tkr="$(range "$work/trov" 2)" -v fkr="$(range "$work/floor" 2)" \
+    -v xm="$text_ms" -v xk="$text_kb" \
     -v tt="$kTimeTarget" -v mt="$kMemoryTarget" -v n="$runs" 'BEGIN {
-    printf "\n%-24s %14s %14s %8s %8s\n", "median of " n " runs", "trov", "floor", "ratio", "target"
+    printf "\n%-22s %9s %9s %9s %8s %8s %12s\n", "median of " n " runs", "trov", "floor",
+        "ratio", "target", "verdict", "floor+text"
     rt = tm / fm; rm = tk / fk
-    printf "%-24s %14.1f %14.1f %8.3f %8.2f  %s\n", "exec to map (ms)", tm, fm, rt, tt,
-        rt <= tt ? "ok" : "MISSED"
-    printf "%-24s %14d %14d %8.3f %8.2f  %s\n", "peak resident (KiB)", tk, fk, rm, mt,
-        rm <= mt ? "ok" : "MISSED"
-    printf "\nranges: time trov %s, floor %s ms; memory trov %s, floor %s KiB\n", tr, fr, tkr, fkr
+    printf "%-22s %9.1f %9.1f %9.3f %8.2f %-8s %12.1f\n", "exec to map (ms)", tm, fm, rt, tt,
+        rt <= tt ? "ok" : "MISSED", xm
+    printf "%-22s %9d %9d %9.3f %8.2f %-8s %12d\n", "peak resident (KiB)", tk, fk, rm, mt,
+        rm <= mt ? "ok" : "MISSED", xk
+    printf "\ntrov / floor+text: time %.3f, memory %.3f\n", tm / xm, tk / xk
 }'
+printf 'ranges (min..max): time trov %s, floor %s, floor+text %s ms\n' "$(range "$work/trov" 1)" \
+    "$(range "$work/floor" 1)" "$(range "$work/text" 1)"
+printf '                   memory trov %s, floor %s, floor+text %s KiB\n' \
+    "$(range "$work/trov" 2)" "$(range "$work/floor" 2)" "$(range "$work/text" 2)"
