@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +29,15 @@ constexpr char kProgramIcon[] = ":/icons/trov-32.png";
 TApplication::MessageBoxPresenter& Presenter() {
     static TApplication::MessageBoxPresenter presenter;
     return presenter;
+}
+
+// The text an error shows. Errors that are not the program's own still end a command and are
+// reported like the others, rather than ending the program.
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+        return QString::fromStdString(own->Message());
+    }
+    return QString::fromLocal8Bit(error.what());
 }
 
 QSize FrameSize(const QWidget& window) {
@@ -88,6 +96,19 @@ void ShowCentredOnPrimaryScreen(QWidget& window) {
     window.show();
 }
 
+bool RunGuarded(const std::function<void()>& handling) {
+    QString message;
+    try {
+        handling();
+        return true;
+    } catch (const std::exception& error) {
+        message = MessageOf(error);
+    }
+    // Shown outside the handler, so that the box's own event loop runs with no error in flight.
+    ShowErrorBox(message);
+    return false;
+}
+
 char DecimalSeparatorFrom(const char* decimalPoint) {
     const bool oneByte = decimalPoint && decimalPoint[0] != '\0' && decimalPoint[1] == '\0';
     if (oneByte && static_cast<unsigned char>(decimalPoint[0]) < 0x80) {
@@ -126,14 +147,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     QString message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Exception& error) {
-        message = QString::fromStdString(error.Message());
     } catch (const std::exception& error) {
-        // Not one of the program's own errors, but still an error that ended a command:
-        // report it like the others rather than end the program.
-        message = QString::fromLocal8Bit(error.what());
+        message = MessageOf(error);
     }
-    // Shown outside the handler, so that the box's own event loop runs with no error in flight.
     ShowErrorBox(message);
     return true;
 }

@@ -15,8 +15,9 @@ inline constexpr char kApplicationTitle[] = "TROV v1.0 by YELK";
 char DecimalSeparatorFrom(const char* decimalPoint);
 
 // The application object. It keeps the numbers' decimal separator in step with the C locale,
-// and it is the error guard: an error that escapes the handling of any event is shown in the
-// error box, and the program goes on with the next event.
+// and it is the last-resort error guard: an error that escapes the handling of any event
+// (which the commands' own guard, RunGuarded, never lets happen) is shown in the error box
+// rather than ending the program.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -54,6 +55,13 @@ protected:
 private:
     QString title_;
 };
+
+// The error guard around one piece of event handling: runs `handling`; an error that escapes
+// it is shown in the error box, and the program goes on with the next event. Returns false
+// after an error. Every command runs under it right where the toolkit calls into the program:
+// Qt is built without exception support, so an error must never unwind through its frames,
+// which would be left without their clean-up.
+bool RunGuarded(const std::function<void()>& handling);
 
 // Shows a window for the first time, centred with its frame on the primary screen. The frame
 // is known only once the window system has decorated the window: when it then turns out other

@@ -244,17 +244,23 @@ void TForm1::BuildMenu() {
     N9 = NewItem(N7, QStringLiteral("N9"), QStringLiteral("Автор"));
 }
 
+// Each command runs under the error guard, which shows an error that ends it in the error box.
 void TForm1::BindCommands() {
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
-    connect(N8, &QAction::triggered, this, [this] { N8Click(N8); });
-    connect(N2, &QAction::triggered, this, [this] { N2Click(N2); });
-    connect(N9, &QAction::triggered, this, [this] { N9Click(N9); });
-    connect(N6, &QAction::triggered, this, [this] { N6Click(N6); });
-    connect(N4, &QAction::triggered, this, [this] { N4Click(N4); });
-    connect(N10, &QAction::triggered, this, [this] { N10Click(N10); });
+    const auto bind = [this](auto* source, auto signal, void (TForm1::*handler)(QObject*)) {
+        connect(source, signal, this, [this, source, handler] {
+            RunGuarded([this, source, handler] { (this->*handler)(source); });
+        });
+    };
+    bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    bind(N8, &QAction::triggered, &TForm1::N8Click);
+    bind(N2, &QAction::triggered, &TForm1::N2Click);
+    bind(N9, &QAction::triggered, &TForm1::N9Click);
+    bind(N6, &QAction::triggered, &TForm1::N6Click);
+    bind(N4, &QAction::triggered, &TForm1::N4Click);
+    bind(N10, &QAction::triggered, &TForm1::N10Click);
 }
 
 void TForm1::Button1Click(QObject*) {

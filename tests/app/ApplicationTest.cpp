@@ -97,38 +97,56 @@ private slots:
         QCOMPARE(ErrorBoxText(message), shown);
     }
 
-    // An error escaping an event's handling is shown in the error box, and the program goes on.
+    // An error that ends a command is shown in the error box, and the program goes on: from
+    // the commands' guard, and from the application's last-resort guard around every event.
     void guardShowsTheError_data() {
-        QTest::addColumn<int>("eventType");
+        QTest::addColumn<bool>("programError");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("program error")
-            << int(Thrower::kProgramError) << "'abc' is not a valid floating point value"
-            << "'abc' is not a valid floating point value.";
-        QTest::newRow("program error, empty message") << int(Thrower::kProgramError) << ""
+        QTest::newRow("program error") << true << "'abc' is not a valid floating point value"
+                                       << "'abc' is not a valid floating point value.";
+        QTest::newRow("program error, empty message") << true << ""
                                                       << "";
-        QTest::newRow("other error") << int(Thrower::kOtherError) << "out of range"
+        QTest::newRow("other error") << false << "out of range"
                                      << "out of range.";
     }
 
     void guardShowsTheError() {
-        QFETCH(int, eventType);
+        QFETCH(bool, programError);
         QFETCH(QString, message);
         QFETCH(QString, shown);
         test::BoxRecorder boxes;
+        const bool completed = RunGuarded([&] {
+            if (programError) {
+                throw EConvertError(message.toStdString());
+            }
+            throw std::runtime_error(message.toStdString());
+        });
+        QVERIFY(!completed);
+
         Thrower thrower;
         thrower.message = message;
-        QEvent sent(static_cast<QEvent::Type>(eventType));
+        const auto type = programError ? Thrower::kProgramError : Thrower::kOtherError;
+        QEvent sent(type);
         QCoreApplication::sendEvent(&thrower, &sent);
         // A posted event reaches the guard through the event loop.
-        QCoreApplication::postEvent(&thrower, new QEvent(static_cast<QEvent::Type>(eventType)));
+        QCoreApplication::postEvent(&thrower, new QEvent(type));
         QCoreApplication::sendPostedEvents(&thrower);
-        QCOMPARE(boxes.boxes.size(), size_t{2});
+
+        QCOMPARE(boxes.boxes.size(), size_t{3});
         for (const test::ShownBox& box : boxes.boxes) {
             QCOMPARE(box.text, shown);
             QCOMPARE(box.caption, QStringLiteral("TROV v1.0 by YELK"));
             QCOMPARE(box.icon, QMessageBox::Critical);
         }
+    }
+
+    void guardLetsASuccessPass() {
+        test::BoxRecorder boxes;
+        int runs = 0;
+        QVERIFY(RunGuarded([&runs] { ++runs; }));
+        QCOMPARE(runs, 1);
+        QCOMPARE(boxes.boxes.size(), size_t{0});
     }
 
     // The real box: modal over the whole application, the error icon, one OK button, the
