@@ -7,6 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # run: the font whose widths match the windows' layout
+    fonts-urw-base35
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots

@@ -21,6 +21,7 @@
 #include "LogFile.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
+#include "WindowFont.h"
 
 namespace trov {
 namespace {
@@ -32,18 +33,6 @@ const QString kSumName = QStringLiteral("сумма");
 const QString kDifferenceName = QStringLiteral("разность");
 const QString kProductName = QStringLiteral("произведение");
 const QString kQuotientName = QStringLiteral("частное");
-
-// "MS Sans Serif" at the given pixel size, or the system's sans-serif where that is missing.
-QFont SansSerifFont(int pixelSize) {
-    QFont font(QStringList{QStringLiteral("MS Sans Serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QFont WindowFont() {
-    return SansSerifFont(11);
-}
 
 // Sets a label's caption and lets the label take the width of its text. A label never wraps:
 // what lies beyond its parent's edge is cut off there.

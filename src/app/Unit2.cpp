@@ -13,6 +13,7 @@
 #include "BrowseUrl.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
+#include "WindowFont.h"
 
 namespace trov {
 namespace {
@@ -21,13 +22,6 @@ constexpr int kClientWidth = 181;
 constexpr int kClientHeight = 127;
 const QColor kLinkColor(0, 0, 255);
 const QColor kLinkHoverColor(255, 0, 0);
-
-QFont WindowFont() {
-    QFont font(QStringList{QStringLiteral("MS Sans Serif")});
-    font.setStyleHint(QFont::SansSerif);  // the system's sans-serif where that family is missing
-    font.setPixelSize(11);
-    return font;
-}
 
 // The window's size with its frame. The frame is known only once the window system has
 // decorated the window; before that, the frame of the reference window (decorated by the same
