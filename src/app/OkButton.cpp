@@ -1,5 +1,6 @@
 #include "OkButton.h"
 
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,19 +43,34 @@ void DrawGreyOutline(QPainter& painter) {
     painter.drawPath(shape);
 }
 
-QPixmap DrawGlyph(int side, bool enabled) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / double(TOkButton::kGlyphSide), side / double(TOkButton::kGlyphSide));
-    if (enabled) {
-        DrawGreenTick(painter);
-    } else {
-        DrawGreyOutline(painter);
+// Draws the tick when a picture of it is asked for, at the size asked for: nothing is drawn while
+// the hidden About window is built at start-up, and the tick stays crisp at any display scale.
+class TickIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / double(TOkButton::kGlyphSide),
+                       rect.height() / double(TOkButton::kGlyphSide));
+        if (mode == QIcon::Disabled) {
+            DrawGreyOutline(*painter);
+        } else {
+            DrawGreenTick(*painter);
+        }
+        painter->restore();
     }
-    return pixmap;
-}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new TickIconEngine; }
+};
 
 }  // namespace
 
@@ -66,13 +82,7 @@ TOkButton::TOkButton(QWidget* parent) : QPushButton(parent) {
 }
 
 QIcon TOkButton::TickIcon() {
-    QIcon icon;
-    // 100 %, 150 %, 200 % and 300 % display scale.
-    for (const int side : {kGlyphSide, kGlyphSide * 3 / 2, kGlyphSide * 2, kGlyphSide * 3}) {
-        icon.addPixmap(DrawGlyph(side, true), QIcon::Normal);
-        icon.addPixmap(DrawGlyph(side, false), QIcon::Disabled);
-    }
-    return icon;
+    return QIcon(new TickIconEngine);
 }
 
 void TOkButton::keyPressEvent(QKeyEvent* event) {

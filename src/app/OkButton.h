@@ -18,7 +18,7 @@ public:
     explicit TOkButton(QWidget* parent = nullptr);
 
     // The tick: a green one for the normal states and a grey outline for the disabled one,
-    // drawn for the usual display scale factors so that it stays crisp on dense screens.
+    // drawn at whatever size and display scale the button asks for.
     static QIcon TickIcon();
 
 protected:
