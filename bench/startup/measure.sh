@@ -15,6 +15,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
+source "$root/scripts/lib/xvfb.sh"
 build=${BUILD_DIR:-$root/build-startup}
 runs=${RUNS:-9}
 ((runs >= 7)) || {
@@ -41,34 +43,14 @@ else
     trov=$build/trov/src/app/trov
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/trov-startup.XXXXXX")
-xvfb_pid=''
-cleanup() {
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-[[ -s $work/display ]] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-}
-display=:$(head -n 1 "$work/display")
+make_work_dir startup
+# The only wait here is the one for Xvfb.
+wait_for_timed_out() { echo "Xvfb did not start" >&2; }
+start_xvfb "$work" 1280x1024x24 -noreset
 
 # Both programs run in the same clean environment: a private home, no session bus, no
 # Wayland, one locale.
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+make_private_home "$work"
 run() { # run TITLE PROGRAM [ARGUMENTS...]: prints "<ms> <KiB>"
     env -i PATH="$PATH" DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
         LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$probe" "$@" 2>>"$work/programs.log" || {

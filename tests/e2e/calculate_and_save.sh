@@ -8,6 +8,8 @@
 #   SEPARATOR  that locale's decimal separator (default ".")
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
 
 trov=$1
 locale=${2:-C.UTF-8}
@@ -15,22 +17,8 @@ separator=${3:-.}
 readonly kTitle='TROV v1.0 by YELK'
 readonly kSaveDialogTitle='Посетите наш сайт - '
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/trov-e2e.XXXXXX")
-xvfb_pid=''
+make_work_dir e2e
 trov_pid=''
-display=''
-
-cleanup() {
-    local pid
-    for pid in "$trov_pid" "$xvfb_pid"; do
-        if [[ -n $pid ]]; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Keeps what helps to see why a run failed, then stops the script.
 fail() {
@@ -55,48 +43,30 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out after ${seconds} s waiting for $what"
-        [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || program_ended_early
-        sleep 0.05
-    done
-}
+# A wait that runs out, or the program ending while waited on, fails the test.
+wait_for_timed_out() { fail "timed out after $1 s waiting for $2"; }
+wait_for_check() { [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || program_ended_early; }
 
 program_ended_early() {
     local status=0
     wait "$trov_pid" || status=$?
+    on_exit_forget "$trov_pid"
     trov_pid=''
     fail "the program ended early with exit code $status"
 }
 
-# A private X server; -displayfd picks a free display number and reports it when ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-display_ready() { [[ -s $work/display ]]; }
-wait_for 15 "Xvfb to start" display_ready
-display=:$(head -n 1 "$work/display")
-export DISPLAY=$display
+start_xvfb "$work" 1280x1024x24 -noreset
 
 # The program gets its own home, so the save dialog remembers nothing across runs and
 # writes nothing into the user's settings.
-mkdir -p "$work/home" "$work/runtime" "$work/out"
-chmod 700 "$work/runtime"
+make_private_home "$work"
+mkdir -p "$work/out"
 env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_RUNTIME_DIR="$work/runtime" LC_ALL="$locale" QT_QPA_PLATFORM=xcb \
     "$trov" >"$work/trov.log" 2>&1 &
 trov_pid=$!
+on_exit_kill "$trov_pid"
 
-window=''
-find_window() { # find_window TITLE-REGEX: sets window to the first visible match
-    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [[ -n $window ]]
-}
 # There is no window manager, so the keyboard focus is given to a window by hand.
 focus() {
     xdotool mousemove --window "$1" 20 20
@@ -151,6 +121,7 @@ ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
 wait_for 10 "the program to end after 'Выход'" ended
 status=0
 wait "$trov_pid" || status=$?
+on_exit_forget "$trov_pid"
 trov_pid=''
 ((status == 0)) || fail "the program ended with exit code $status, not 0"
 echo "PASS: calculated, saved $(stat -c %s "$target") bytes, ended with exit code 0"
