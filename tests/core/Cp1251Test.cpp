@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,32 +29,46 @@ struct ConversionCase {
     std::string_view cp1251;
 };
 
-void ExpectConversions(const ConversionCase* begin, const ConversionCase* end) {
-    for (const ConversionCase* c = begin; c != end; ++c) {
-        EXPECT_EQ(HexBytes(Utf8ToCp1251(c->utf8)), HexBytes(c->cp1251)) << c->name;
+// Compares byte by byte, in hex, so that a failure shows which byte differs.
+void ExpectConversion(std::string_view name, std::string_view utf8, std::string_view cp1251) {
+    EXPECT_EQ(HexBytes(Utf8ToCp1251(utf8)), HexBytes(cp1251)) << name;
+}
+
+void ExpectConversions(std::span<const ConversionCase> cases) {
+    for (const ConversionCase& c : cases) {
+        ExpectConversion(c.name, c.utf8, c.cp1251);
     }
 }
 
+// The two UTF-8 bytes of a character from U+0080 to U+07FF.
+std::string TwoByteUtf8(int code) {
+    return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 TEST(Utf8ToCp1251, CyrillicAlphabetFillsTheUpperHalf) {
-    std::string upper;
-    std::string lower;
-    std::string expectedUpper;
-    std::string expectedLower;
+    struct Case {
+        const char* name;
+        int firstCode;
+        int firstByte;
+        const char* firstLetter;
+        const char* lastLetter;
+    };
     // А..Я are U+0410..U+042F, а..я are U+0430..U+044F: two UTF-8 bytes each.
-    for (int i = 0; i < 32; ++i) {
-        const int upperCode = 0x410 + i;
-        const int lowerCode = 0x430 + i;
-        upper += static_cast<char>(0xC0 | (upperCode >> 6));
-        upper += static_cast<char>(0x80 | (upperCode & 0x3F));
-        lower += static_cast<char>(0xC0 | (lowerCode >> 6));
-        lower += static_cast<char>(0x80 | (lowerCode & 0x3F));
-        expectedUpper += static_cast<char>(0xC0 + i);
-        expectedLower += static_cast<char>(0xE0 + i);
+    const Case cases[] = {
+        {"capital letters", 0x410, 0xC0, "А", "Я"},
+        {"small letters", 0x430, 0xE0, "а", "я"},
+    };
+    for (const Case& c : cases) {
+        std::string utf8;
+        std::string expected;
+        for (int i = 0; i < 32; ++i) {
+            utf8 += TwoByteUtf8(c.firstCode + i);
+            expected += static_cast<char>(c.firstByte + i);
+        }
+        ASSERT_EQ(utf8.substr(0, 2), c.firstLetter) << c.name;
+        ASSERT_EQ(utf8.substr(62, 2), c.lastLetter) << c.name;
+        ExpectConversion(c.name, utf8, expected);
     }
-    ASSERT_EQ(upper.substr(0, 2), "А");
-    ASSERT_EQ(lower.substr(62, 2), "я");
-    EXPECT_EQ(HexBytes(Utf8ToCp1251(upper)), HexBytes(expectedUpper));
-    EXPECT_EQ(HexBytes(Utf8ToCp1251(lower)), HexBytes(expectedLower));
 }
 
 TEST(Utf8ToCp1251, ConvertsTheProgramsTextsAndOtherCharactersOfTheCodePage) {
@@ -70,7 +85,7 @@ TEST(Utf8ToCp1251, ConvertsTheProgramsTextsAndOtherCharactersOfTheCodePage) {
         {"Ukrainian and Belarusian letters", "ЇїІіЎў", "\xAF\xBF\xB2\xB3\xA1\xA2"},
         {"empty", "", ""},
     };
-    ExpectConversions(std::begin(cases), std::end(cases));
+    ExpectConversions(cases);
 }
 
 TEST(Utf8ToCp1251, AsciiPassesUnchanged) {
@@ -78,7 +93,7 @@ TEST(Utf8ToCp1251, AsciiPassesUnchanged) {
     for (int c = 0; c < 128; ++c) {
         ascii += static_cast<char>(c);
     }
-    EXPECT_EQ(HexBytes(Utf8ToCp1251(ascii)), HexBytes(ascii));
+    ExpectConversion("ASCII", ascii, ascii);
 }
 
 TEST(Utf8ToCp1251, CharacterOutsideTheCodePageBecomesOneQuestionMark) {
@@ -90,7 +105,7 @@ TEST(Utf8ToCp1251, CharacterOutsideTheCodePageBecomesOneQuestionMark) {
         {"byte order mark", "\uFEFF1", "?1"},
         {"replacement character", "\uFFFD", "?"},
     };
-    ExpectConversions(std::begin(cases), std::end(cases));
+    ExpectConversions(cases);
 }
 
 TEST(Utf8ToCp1251, IllFormedUtf8BecomesQuestionMarks) {
@@ -108,7 +123,7 @@ TEST(Utf8ToCp1251, IllFormedUtf8BecomesQuestionMarks) {
         {"start cut short by another start", "\xD1\xD1\x8F", "?\xFF"},
         {"embedded zero byte", std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
     };
-    ExpectConversions(std::begin(cases), std::end(cases));
+    ExpectConversions(cases);
 }
 
 TEST(Utf8ToCp1251, LongMixedTextKeepsEveryCharacter) {
