@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -16,13 +15,15 @@
 #include "FloatControl.h"
 #include "NumberText.h"
 
+#include "ControlWordTest.h"
+#include "HexFloat.h"
+#include "SeparatorTest.h"
+
 namespace trov {
 namespace {
 
 constexpr ResultKind kShownOrder[] = {ResultKind::Sum, ResultKind::Difference, ResultKind::Product,
                                       ResultKind::Quotient};
-constexpr std::uint16_t kPrecisionMask = 0x0300;
-constexpr std::uint16_t kPrecision53 = 0x0200;
 
 // What one call of Calculate did: the captions it showed, in order, the lines it returned,
 // and the exact class and message of the error it raised, if any.
@@ -48,48 +49,8 @@ Outcome RunCalculation(std::string_view a, std::string_view b) {
     return outcome;
 }
 
-std::string Hex(double value) {
-    std::ostringstream out;
-    out << std::hexfloat << value;
-    return out.str();
-}
-
-// The tables are written with "," as the decimal separator.
-class CalculationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(',');
-    }
-    void TearDown() override { SetDecimalSeparator(savedSeparator_); }
-
-    // Checks one calculation against the captions it must show (in the order sum,
-    // difference, product, quotient) and the error it must end with (typeid(void): none).
-    static void Expect(std::string_view a, std::string_view b,
-                       const std::vector<std::string>& captions, std::type_index error,
-                       std::string_view message) {
-        const Outcome outcome = RunCalculation(a, b);
-        EXPECT_EQ(outcome.shownCaptions, captions);
-        ASSERT_LE(outcome.shownKinds.size(), std::size(kShownOrder));
-        for (std::size_t i = 0; i < outcome.shownKinds.size(); ++i) {
-            EXPECT_EQ(outcome.shownKinds[i], kShownOrder[i]) << "caption " << i;
-        }
-        EXPECT_EQ(outcome.error.name(), std::string(error.name()));
-        EXPECT_EQ(outcome.message, message);
-        if (error == typeid(void)) {
-            std::vector<std::string> lines{"число A=" + std::string(a),
-                                           "число B=" + std::string(b)};
-            lines.insert(lines.end(), captions.begin(), captions.end());
-            EXPECT_EQ(outcome.lines, lines);
-        } else {
-            EXPECT_TRUE(outcome.lines.empty());
-        }
-    }
-
-private:
-    char savedSeparator_ = '.';
-};
-
+// One calculation: the operand texts, the captions it must show (in the order sum,
+// difference, product, quotient) and the error it must end with (typeid(void): none).
 struct CalculationCase {
     const char* a;
     const char* b;
@@ -100,14 +61,51 @@ struct CalculationCase {
 
 const std::type_index kNoError = typeid(void);
 const char* const kOverflow = "Floating point overflow";
+// All four results of 2 and 3, and of 1,063 and 2,525, whose product is a tie.
+const std::vector<std::string> kTwoAndThreeCaptions = {
+    "5 - сумма", "-1 - разность", "6 - произведение", "0,666666666666667 - частное"};
+const std::vector<std::string> kProductTieCaptions = {
+    "3,588 - сумма", "-1,462 - разность", "2,684075 - произведение", "0,420990099009901 - частное"};
+
+// The tables are written with "," as the decimal separator.
+class CalculationTest : public ::testing::Test {
+protected:
+    // Checks one calculation: the captions it showed, in order, the lines it returned and the
+    // error it raised.
+    static void Expect(const CalculationCase& c) {
+        SCOPED_TRACE(testing::Message() << "A \"" << c.a << "\", B \"" << c.b << "\"");
+        const Outcome outcome = RunCalculation(c.a, c.b);
+        EXPECT_EQ(outcome.shownCaptions, c.captions);
+        ASSERT_LE(outcome.shownKinds.size(), std::size(kShownOrder));
+        for (std::size_t i = 0; i < outcome.shownKinds.size(); ++i) {
+            EXPECT_EQ(outcome.shownKinds[i], kShownOrder[i]) << "caption " << i;
+        }
+        EXPECT_EQ(outcome.error.name(), std::string(c.error.name()));
+        EXPECT_EQ(outcome.message, c.message);
+        if (c.error == kNoError) {
+            std::vector<std::string> lines{"число A=" + std::string(c.a),
+                                           "число B=" + std::string(c.b)};
+            lines.insert(lines.end(), c.captions.begin(), c.captions.end());
+            EXPECT_EQ(outcome.lines, lines);
+        } else {
+            EXPECT_TRUE(outcome.lines.empty());
+        }
+    }
+
+private:
+    SavedDecimalSeparator separator_{','};
+};
+
+// Puts the x87 unit at 53-bit precision, as a library may leave it, and returns that word.
+std::uint16_t ReducePrecision() {
+    const std::uint16_t reduced = WithPrecision(X87ControlWord(), kPrecision53);
+    SetX87ControlWord(reduced);
+    return reduced;
+}
 
 TEST_F(CalculationTest, ShowsTheResultsThatSucceededAndStopsAtTheFirstError) {
     const CalculationCase cases[] = {
-        {"2",
-         "3",
-         {"5 - сумма", "-1 - разность", "6 - произведение", "0,666666666666667 - частное"},
-         kNoError,
-         ""},
+        {"2", "3", kTwoAndThreeCaptions, kNoError, ""},
         {"0,1",
          "0,2",
          {"0,3 - сумма", "-0,1 - разность", "0,02 - произведение", "0,5 - частное"},
@@ -175,27 +173,17 @@ TEST_F(CalculationTest, ShowsTheResultsThatSucceededAndStopsAtTheFirstError) {
         {"", "2", {}, typeid(EConvertError), "'' is not a valid floating point value"},
     };
     for (const CalculationCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "A \"" << c.a << "\", B \"" << c.b << "\"");
-        Expect(c.a, c.b, c.captions, c.error, c.message);
+        Expect(c);
     }
 }
 
 TEST_F(CalculationTest, LogKeepsTheOperandTextsExactlyAsTyped) {
     const CalculationCase cases[] = {
-        {" 2",
-         "3 ",
-         {"5 - сумма", "-1 - разность", "6 - произведение", "0,666666666666667 - частное"},
-         kNoError,
-         ""},
-        {"+2,0",
-         "3e0",
-         {"5 - сумма", "-1 - разность", "6 - произведение", "0,666666666666667 - частное"},
-         kNoError,
-         ""},
+        {" 2", "3 ", kTwoAndThreeCaptions, kNoError, ""},
+        {"+2,0", "3e0", kTwoAndThreeCaptions, kNoError, ""},
     };
     for (const CalculationCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "A \"" << c.a << "\", B \"" << c.b << "\"");
-        Expect(c.a, c.b, c.captions, c.error, c.message);
+        Expect(c);
     }
 }
 
@@ -269,9 +257,11 @@ TEST_F(CalculationTest, ResultRoundingDownToTheLargestDoubleIsNoOverflow) {
             EXPECT_EQ(ComputeResult(c.kind, c.a, c.b), c.expected);
         }
     }
-    Expect("1,7976931348623157E308", "9E291",
-           {"1,79769313486232E308 - сумма", "1,79769313486232E308 - разность"}, typeid(EOverflow),
-           kOverflow);
+    Expect({"1,7976931348623157E308",
+            "9E291",
+            {"1,79769313486232E308 - сумма", "1,79769313486232E308 - разность"},
+            typeid(EOverflow),
+            kOverflow});
 }
 
 TEST_F(CalculationTest, OperandBeyondTheDoubleRangeOverflowsOnlyWhenItRoundsUp) {
@@ -296,22 +286,16 @@ TEST_F(CalculationTest, FailedCalculationLeavesTheNextOneUnaffected) {
         EXPECT_EQ(X87ControlWord(), x87);
         EXPECT_EQ(SseControlWord(), sse);
         EXPECT_EQ(PendingFloatFlags(), 0u);
-        Expect("2", "3",
-               {"5 - сумма", "-1 - разность", "6 - произведение", "0,666666666666667 - частное"},
-               kNoError, "");
-        Expect("1,063", "2,525",
-               {"3,588 - сумма", "-1,462 - разность", "2,684075 - произведение",
-                "0,420990099009901 - частное"},
-               kNoError, "");
+        Expect({"2", "3", kTwoAndThreeCaptions, kNoError, ""});
+        Expect({"1,063", "2,525", kProductTieCaptions, kNoError, ""});
     }
 }
 
 // A library may leave the x87 unit at 53-bit precision; the calculation must not depend on the
 // caller's setting and must give it back, also after an error.
 TEST_F(CalculationTest, CallersReducedPrecisionChangesNothingAndIsKept) {
-    const std::uint16_t saved = X87ControlWord();
-    const std::uint16_t reduced = (saved & ~kPrecisionMask) | kPrecision53;
-    SetX87ControlWord(reduced);
+    const SavedControlWords saved;
+    const std::uint16_t reduced = ReducePrecision();
 
     const double product = ComputeResult(ResultKind::Product, 1.063, 2.525);
     const double sum = ComputeResult(ResultKind::Sum, 1.0, 0x1.002p-53);
@@ -321,14 +305,12 @@ TEST_F(CalculationTest, CallersReducedPrecisionChangesNothingAndIsKept) {
     const Outcome failed = RunCalculation("1E308", "1E308");
     const std::uint16_t afterFailed = X87ControlWord();
 
-    SetX87ControlWord(saved);
+    saved.Restore();
     EXPECT_EQ(std::bit_cast<std::uint64_t>(product), std::bit_cast<std::uint64_t>(2.684075))
         << Hex(product);
     EXPECT_EQ(sum, 1.0) << Hex(sum);
     EXPECT_EQ(good.error, kNoError);
-    EXPECT_EQ(good.shownCaptions,
-              (std::vector<std::string>{"3,588 - сумма", "-1,462 - разность",
-                                        "2,684075 - произведение", "0,420990099009901 - частное"}));
+    EXPECT_EQ(good.shownCaptions, kProductTieCaptions);
     EXPECT_EQ(failed.error.name(), std::string(typeid(EOverflow).name()));
     EXPECT_EQ(afterSteps, reduced);
     EXPECT_EQ(afterGood, reduced);
@@ -337,12 +319,11 @@ TEST_F(CalculationTest, CallersReducedPrecisionChangesNothingAndIsKept) {
 
 // The caption callback runs with the caller's floating-point settings, not the calculation's.
 TEST_F(CalculationTest, ShowsEachCaptionInTheCallersEnvironment) {
-    const std::uint16_t saved = X87ControlWord();
-    const std::uint16_t reduced = (saved & ~kPrecisionMask) | kPrecision53;
-    SetX87ControlWord(reduced);
+    const SavedControlWords saved;
+    const std::uint16_t reduced = ReducePrecision();
     std::vector<std::uint16_t> seen;
     Calculate("2", "3", [&](ResultKind, const std::string&) { seen.push_back(X87ControlWord()); });
-    SetX87ControlWord(saved);
+    saved.Restore();
     EXPECT_EQ(seen, std::vector<std::uint16_t>(4, reduced));
 }
 

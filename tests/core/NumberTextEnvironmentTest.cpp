@@ -9,20 +9,16 @@
 #include "FloatControl.h"
 #include "NumberText.h"
 
+#include "ControlWordTest.h"
+#include "SeparatorTest.h"
+
 namespace trov {
 namespace {
 
-constexpr std::uint16_t kPrecisionMask = 0x0300;
-constexpr std::uint16_t kRoundingMask = 0x0C00;
-constexpr std::uint16_t kPrecision53 = 0x0200;
-constexpr std::uint16_t kPrecision24 = 0x0000;
-constexpr std::uint16_t kPrecision64 = 0x0300;
-constexpr std::uint16_t kRoundUp = 0x0800;
-constexpr std::uint16_t kRoundDown = 0x0400;
-constexpr std::uint16_t kRoundToZero = 0x0C00;
-constexpr std::uint16_t kRoundNearest = 0x0000;
 // The program's own setting: overflow, zero divide and invalid operation unmasked.
 constexpr std::uint16_t kProgramWord = 0x1332;
+// Every exception masked (reserved bit 6 set), 64-bit precision, round to nearest.
+constexpr std::uint16_t kAllMaskedWord = kPrecision64 | 0x7F;
 
 // Texts whose values depend on 64-bit precision and rounding to nearest at some step.
 const char* const kTexts[] = {
@@ -83,40 +79,26 @@ Reference Compute() {
     return reference;
 }
 
+// The texts are written with "," as the decimal separator; each test gets back the control
+// words it started with.
 class NumberTextEnvironment : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(',');
-        savedX87_ = X87ControlWord();
-        savedSse_ = SseControlWord();
-    }
-    void TearDown() override {
-        SetX87ControlWord(savedX87_);
-        SetSseControlWord(savedSse_);
-        ClearFloatFlags();
-        SetDecimalSeparator(savedSeparator_);
-    }
-
 private:
-    char savedSeparator_ = '.';
-    std::uint16_t savedX87_ = 0;
-    std::uint32_t savedSse_ = 0;
+    SavedDecimalSeparator separator_{','};
+    SavedControlWords controlWords_;
 };
 
 TEST_F(NumberTextEnvironment, CallersPrecisionAndRoundingChangeNothing) {
     const std::uint16_t original = X87ControlWord();
     const Reference expected = Compute();
-    const std::uint16_t base = X87ControlWord() & ~(kPrecisionMask | kRoundingMask);
     struct Case {
         const char* name;
         std::uint16_t word;
     } rows[] = {
-        {"53-bit precision", static_cast<std::uint16_t>(base | kPrecision53 | kRoundNearest)},
-        {"24-bit precision", static_cast<std::uint16_t>(base | kPrecision24 | kRoundNearest)},
-        {"rounding up", static_cast<std::uint16_t>(base | kPrecision64 | kRoundUp)},
-        {"rounding down", static_cast<std::uint16_t>(base | kPrecision64 | kRoundDown)},
-        {"53-bit, toward zero", static_cast<std::uint16_t>(base | kPrecision53 | kRoundToZero)},
+        {"53-bit precision", WithPrecisionAndRounding(original, kPrecision53, kRoundNearest)},
+        {"24-bit precision", WithPrecisionAndRounding(original, kPrecision24, kRoundNearest)},
+        {"rounding up", WithPrecisionAndRounding(original, kPrecision64, kRoundUp)},
+        {"rounding down", WithPrecisionAndRounding(original, kPrecision64, kRoundDown)},
+        {"53-bit, toward zero", WithPrecisionAndRounding(original, kPrecision53, kRoundToZero)},
     };
     for (const Case& row : rows) {
         SetX87ControlWord(row.word);
@@ -145,36 +127,39 @@ TEST_F(NumberTextEnvironment, SseRoundingOfTheCallerChangesNothing) {
     EXPECT_EQ(actual.values, expected.values);
 }
 
+// Runs `work` under the program's word with no flag pending, then checks, under a masked word,
+// that it left that word in force and no flag pending.
+template <typename Work>
+void ExpectProgramWordKeptAndNoFlagPending(const char* text, Work work) {
+    ClearFloatFlags();
+    SetX87ControlWord(kProgramWord);
+    const std::uint16_t before = X87ControlWord();  // reserved bit 6 reads as one
+    work();
+    const std::uint16_t word = X87ControlWord();
+    const unsigned flags = PendingFloatFlags();
+    SetX87ControlWord(kAllMaskedWord);
+    EXPECT_EQ(word, before) << text;
+    EXPECT_EQ(flags, 0u) << text;
+}
+
 TEST_F(NumberTextEnvironment, LeavesTheCallersWordAndNoPendingFlagOnSuccessAndFailure) {
     // The program runs with overflow, zero divide and invalid operation trapped; the module
     // overflows and divides inside, so a flag left behind would trap at the caller's next
     // floating-point instruction.
     (void)Doubles();
     for (const char* text : kRejected) {
-        ClearFloatFlags();
-        SetX87ControlWord(kProgramWord);
-        const std::uint16_t before = X87ControlWord();  // reserved bit 6 reads as one
-        EXPECT_THROW((void)ReadOperand(text), EConvertError) << text;
-        const std::uint16_t word = X87ControlWord();
-        const unsigned flags = PendingFloatFlags();
-        SetX87ControlWord(kPrecision64 | 0x7F);
-        EXPECT_EQ(word, before) << text;
-        EXPECT_EQ(flags, 0u) << text;
+        ExpectProgramWordKeptAndNoFlagPending(
+            text, [&] { EXPECT_THROW((void)ReadOperand(text), EConvertError) << text; });
     }
     for (const char* text : kTexts) {
-        ClearFloatFlags();
-        SetX87ControlWord(kProgramWord);
-        const std::uint16_t before = X87ControlWord();  // reserved bit 6 reads as one
-        const Extended value = ReadOperand(text);
-        const std::string formatted = FormatResult(value);
-        const Extended scaled = ScaleByPowerOfTen(value, 5000);
-        const std::uint16_t word = X87ControlWord();
-        const unsigned flags = PendingFloatFlags();
-        SetX87ControlWord(kPrecision64 | 0x7F);
-        EXPECT_EQ(word, before) << text;
-        EXPECT_EQ(flags, 0u) << text;
-        EXPECT_FALSE(formatted.empty());
-        (void)scaled;
+        std::string formatted;
+        ExpectProgramWordKeptAndNoFlagPending(text, [&] {
+            const Extended value = ReadOperand(text);
+            formatted = FormatResult(value);
+            const Extended scaled = ScaleByPowerOfTen(value, 5000);
+            (void)scaled;
+        });
+        EXPECT_FALSE(formatted.empty()) << text;
     }
 }
 
@@ -190,7 +175,7 @@ TEST_F(NumberTextEnvironment, AFlagPendingUnderTheCallersUnmaskedExceptionsDoesN
         {"abc", "'abc' is not a valid floating point value"},
     };
     for (const auto& [text, outcome] : rows) {
-        SetX87ControlWord(kPrecision64 | 0x7F);
+        SetX87ControlWord(kAllMaskedWord);
         volatile Extended big = 1e4000L;
         volatile Extended overflowed = big * big;
         (void)overflowed;
@@ -203,7 +188,7 @@ TEST_F(NumberTextEnvironment, AFlagPendingUnderTheCallersUnmaskedExceptionsDoesN
             }
         }();
         const unsigned flags = PendingFloatFlags();
-        SetX87ControlWord(kPrecision64 | 0x7F);
+        SetX87ControlWord(kAllMaskedWord);
         EXPECT_EQ(flags, 0u) << text;
         EXPECT_EQ(formatted, outcome) << text;
     }

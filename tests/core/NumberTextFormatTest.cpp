@@ -6,32 +6,22 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "NumberText.h"
 
+#include "HexFloat.h"
+#include "SeparatorTest.h"
+
 namespace trov {
 namespace {
 
-std::string Hex(Extended value) {
-    std::ostringstream out;
-    out << std::hexfloat << value;
-    return out.str();
-}
-
 // Runs each test with "," and with "."; the expected texts are written with "," and the
 // fixture puts the current separator in their place.
-class NumberTextFormat : public ::testing::TestWithParam<char> {
+class NumberTextFormat : public SeparatorTest {
 protected:
-    void SetUp() override {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(GetParam());
-    }
-    void TearDown() override { SetDecimalSeparator(savedSeparator_); }
-
     std::string Localize(std::string text) const {
         for (char& c : text) {
             if (c == ',') {
@@ -40,15 +30,10 @@ protected:
         }
         return text;
     }
-
-private:
-    char savedSeparator_ = '.';
 };
 
-INSTANTIATE_TEST_SUITE_P(Separators, NumberTextFormat, ::testing::Values(',', '.'),
-                         [](const auto& info) {
-                             return std::string(info.param == ',' ? "Comma" : "Point");
-                         });
+INSTANTIATE_TEST_SUITE_P(Separators, NumberTextFormat, ::testing::ValuesIn(kSeparators),
+                         SeparatorName);
 
 struct FormatCase {
     const char* name;

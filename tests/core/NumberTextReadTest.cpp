@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,11 @@
 #include "FloatControl.h"
 #include "NumberText.h"
 
+#include "HexFloat.h"
+#include "SeparatorTest.h"
+
 namespace trov {
 namespace {
-
-std::string Hex(Extended value) {
-    std::ostringstream out;
-    out << std::hexfloat << value;
-    return out.str();
-}
 
 // Bit-exact comparison that also tells +0 from -0.
 bool SameExtended(Extended a, Extended b) {
@@ -44,14 +40,8 @@ std::string Repeat(char c, std::size_t count) {
 // Runs each test once with "," and once with "." as the decimal separator. The tables are
 // written for ","; Localize swaps "," and "." so that with "." every row means the same
 // ("1.5" is the wrong separator under ",", and "1,5" is under ".").
-class NumberTextRead : public ::testing::TestWithParam<char> {
+class NumberTextRead : public SeparatorTest {
 protected:
-    void SetUp() override {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(GetParam());
-    }
-    void TearDown() override { SetDecimalSeparator(savedSeparator_); }
-
     std::string Localize(std::string text) const {
         if (GetParam() == '.') {
             for (char& c : text) {
@@ -78,15 +68,10 @@ protected:
         }
         return "(accepted)";
     }
-
-private:
-    char savedSeparator_ = '.';
 };
 
-INSTANTIATE_TEST_SUITE_P(Separators, NumberTextRead, ::testing::Values(',', '.'),
-                         [](const auto& info) {
-                             return std::string(info.param == ',' ? "Comma" : "Point");
-                         });
+INSTANTIATE_TEST_SUITE_P(Separators, NumberTextRead, ::testing::ValuesIn(kSeparators),
+                         SeparatorName);
 
 struct ReadCase {
     std::string text;
