@@ -273,6 +273,9 @@ TEST_F(CalculationTest, OperandBeyondTheDoubleRangeOverflowsOnlyWhenItRoundsUp) 
 }
 
 TEST_F(CalculationTest, FailedCalculationLeavesTheNextOneUnaffected) {
+    // Start with no flag pending: an earlier test may have left one, which the calculation
+    // clears, and the control register compared below holds the SSE flags too.
+    ClearFloatFlags();
     const std::uint16_t x87 = X87ControlWord();
     const std::uint32_t sse = SseControlWord();
     const struct {
