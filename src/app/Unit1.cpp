@@ -113,7 +113,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setFont(WindowFont());
     setAccessibleName(windowTitle());
     setAccessibleDescription(
-        QStringLiteral("Computes the sum, difference, product and quotient of two numbers"));
+        QStringLiteral("Считает сумму, разность, произведение и частное двух чисел"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -141,50 +141,49 @@ void TForm1::BuildControls(QWidget* client) {
     Label4 = NewLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("A:"), 16, 27);
     Label5 = NewLabel(GroupBox1, QStringLiteral("Label5"), QStringLiteral("B:"), 16, 52);
     Edit1 = NewEdit(client, QStringLiteral("Edit1"), {40, 32, 129, 21});
-    Edit1->setAccessibleName(QStringLiteral("Operand A"));
-    Edit1->setAccessibleDescription(QStringLiteral("The first number"));
+    Edit1->setAccessibleName(QStringLiteral("Число A"));
+    Edit1->setAccessibleDescription(QStringLiteral("Первое число"));
     Edit2 = NewEdit(client, QStringLiteral("Edit2"), {40, 56, 129, 21});
-    Edit2->setAccessibleName(QStringLiteral("Operand B"));
-    Edit2->setAccessibleDescription(QStringLiteral("The second number"));
+    Edit2->setAccessibleName(QStringLiteral("Число B"));
+    Edit2->setAccessibleDescription(QStringLiteral("Второе число"));
     Button1 =
         NewButton(client, QStringLiteral("Button1"), QStringLiteral("Считать"), {184, 112, 73, 25});
     Button1->setAccessibleDescription(
-        QStringLiteral("Computes the sum, difference, product and quotient of A and B"));
+        QStringLiteral("Считает сумму, разность, произведение и частное A и B"));
 
     GroupBox2 = NewGroupBox(client, QStringLiteral("GroupBox2"), QStringLiteral("Результат"),
                             {184, 8, 217, 97});
+    // A result label has no accessible name of its own: a screen reader reads its caption,
+    // which is the result with the result's name.
     Label1 = NewLabel(GroupBox2, QStringLiteral("Label1"), kSumName, 16, 20);
-    Label1->setAccessibleName(QStringLiteral("Sum"));
-    Label1->setAccessibleDescription(QStringLiteral("A + B"));
+    Label1->setAccessibleDescription(QStringLiteral("Сумма A и B"));
     Label2 = NewLabel(GroupBox2, QStringLiteral("Label2"), kProductName, 16, 56);
-    Label2->setAccessibleName(QStringLiteral("Product"));
-    Label2->setAccessibleDescription(QStringLiteral("A × B"));
+    Label2->setAccessibleDescription(QStringLiteral("Произведение A и B"));
     Label3 = NewLabel(GroupBox2, QStringLiteral("Label3"), kDifferenceName, 16, 38);
-    Label3->setAccessibleName(QStringLiteral("Difference"));
-    Label3->setAccessibleDescription(QStringLiteral("A − B"));
+    Label3->setAccessibleDescription(QStringLiteral("Разность A и B"));
     Label6 = NewLabel(GroupBox2, QStringLiteral("Label6"), kQuotientName, 16, 73);
-    Label6->setAccessibleName(QStringLiteral("Quotient"));
-    Label6->setAccessibleDescription(QStringLiteral("A / B"));
+    Label6->setAccessibleDescription(QStringLiteral("Частное A и B"));
 
     Button4 =
         NewButton(client, QStringLiteral("Button4"), QStringLiteral("Выход"), {336, 112, 67, 25});
-    Button4->setAccessibleDescription(QStringLiteral("Ends the program"));
+    Button4->setAccessibleDescription(QStringLiteral("Завершает программу"));
     Button5 = NewButton(client, QStringLiteral("Button5"), QStringLiteral("Сохранить"),
                         {264, 112, 67, 25});
-    Button5->setAccessibleDescription(QStringLiteral("Saves the result log to a text file"));
+    Button5->setAccessibleDescription(
+        QStringLiteral("Сохраняет журнал результатов в текстовый файл"));
 
     // The log area lies below the client area: unseen, but in the tab order.
     Memo1 = new TLogArea(client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 152, 393, 121);
-    Memo1->setAccessibleName(QStringLiteral("Result log"));
+    Memo1->setAccessibleName(QStringLiteral("Журнал результатов"));
     Memo1->setAccessibleDescription(
-        QStringLiteral("The operands and results of the last calculation, as saved to a file"));
+        QStringLiteral("Числа и результаты последнего вычисления, как их сохраняет «Сохранить»"));
 
     Button2 =
         NewButton(client, QStringLiteral("Button2"), QStringLiteral("Очистить"), {8, 112, 73, 23});
     Button2->setFont(SansSerifFont(8));
-    Button2->setAccessibleDescription(QStringLiteral("Brings the window back to its start"));
+    Button2->setAccessibleDescription(QStringLiteral("Возвращает окно в начальное состояние"));
 
     for (QPushButton* button : {Button1, Button4, Button5, Button2}) {
         button->setAccessibleName(button->text());

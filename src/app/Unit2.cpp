@@ -63,16 +63,16 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setBackgroundRole(QPalette::Button);
     setFont(WindowFont());
     setAccessibleName(windowTitle());
-    setAccessibleDescription(QStringLiteral("What TROV computes, its version and its author"));
+    setAccessibleDescription(QStringLiteral("Что считает TROV, его версия и автор"));
 
     Label1 = AddLabel(QStringLiteral("Программа TROV вычесляет"), 16, 8);
     Label2 = AddLabel(QStringLiteral("сумму, разность, произведение"), 8, 24);
     Label3 = AddLabel(QStringLiteral("и частное двух чисел."), 32, 40);
     Label4 = AddLabel(QStringLiteral("TROV v1.0 by"), 40, 72);
     for (QLabel* label : {Label1, Label2, Label3}) {
-        label->setAccessibleDescription(QStringLiteral("What the program computes"));
+        label->setAccessibleDescription(QStringLiteral("Что считает программа"));
     }
-    Label4->setAccessibleDescription(QStringLiteral("Program name and version"));
+    Label4->setAccessibleDescription(QStringLiteral("Название и версия программы"));
 
     Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
     QFont linkFont = WindowFont();
@@ -82,14 +82,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Label5->SetFontColor(kLinkColor);
     Label5->move(112, 72);
     Label5->adjustSize();
-    Label5->setAccessibleName(QStringLiteral("Write to the author"));
-    Label5->setAccessibleDescription(
-        QStringLiteral("Opens a new e-mail message to the author, YELK"));
+    Label5->setAccessibleName(QStringLiteral("YELK, написать автору"));
+    Label5->setAccessibleDescription(QStringLiteral("Открывает новое письмо автору"));
 
     BitBtn1 = new TOkButton(this);
     BitBtn1->setGeometry(56, 96, 75, 25);
     BitBtn1->setAccessibleName(QStringLiteral("OK"));
-    BitBtn1->setAccessibleDescription(QStringLiteral("Closes the About window"));
+    BitBtn1->setAccessibleDescription(QStringLiteral("Закрывает окно «О программе»"));
     BitBtn1->setFocus();
 
     ActionList1 = new QObject(this);

@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(link->font().families(), form_->font().families());
         QVERIFY(!form_->Label4->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(link->accessibleName(), QStringLiteral("Write to the author"));
+        QCOMPARE(link->accessibleName(), QStringLiteral("YELK, написать автору"));
     }
 
     void okButtonSettings() {

@@ -1,4 +1,5 @@
 // Widget tests of the main window on the offscreen platform: its controls, menu and commands.
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -223,27 +224,21 @@ private slots:
         }
     }
 
+    // What a screen reader announces for each control: its accessible name, and a description.
     void accessibleNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
-        QTest::newRow("Edit1") << "Edit1"
-                               << "Operand A";
-        QTest::newRow("Edit2") << "Edit2"
-                               << "Operand B";
-        QTest::newRow("Label1") << "Label1"
-                                << "Sum";
-        QTest::newRow("Label3") << "Label3"
-                                << "Difference";
-        QTest::newRow("Label2") << "Label2"
-                                << "Product";
-        QTest::newRow("Label6") << "Label6"
-                                << "Quotient";
+        QTest::newRow("Edit1") << "Edit1" << QStringLiteral("Число A");
+        QTest::newRow("Edit2") << "Edit2" << QStringLiteral("Число B");
+        QTest::newRow("Label1") << "Label1" << QStringLiteral("сумма");
+        QTest::newRow("Label3") << "Label3" << QStringLiteral("разность");
+        QTest::newRow("Label2") << "Label2" << QStringLiteral("произведение");
+        QTest::newRow("Label6") << "Label6" << QStringLiteral("частное");
         QTest::newRow("Button1") << "Button1" << QStringLiteral("Считать");
         QTest::newRow("Button2") << "Button2" << QStringLiteral("Очистить");
         QTest::newRow("Button4") << "Button4" << QStringLiteral("Выход");
         QTest::newRow("Button5") << "Button5" << QStringLiteral("Сохранить");
-        QTest::newRow("Memo1") << "Memo1"
-                               << "Result log";
+        QTest::newRow("Memo1") << "Memo1" << QStringLiteral("Журнал результатов");
     }
 
     void accessibleNames() {
@@ -251,8 +246,27 @@ private slots:
         QFETCH(QString, accessibleName);
         auto* widget = form_->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->accessibleName(), accessibleName);
-        QVERIFY(!widget->accessibleDescription().isEmpty());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+    }
+
+    // A screen reader reads each result label's caption, so it hears the results themselves.
+    void accessibleNamesOfResultsAreTheResults() {
+        CalculateWith(QStringLiteral("2"), QStringLiteral("3"));
+        const struct {
+            QLabel* label;
+            QString caption;
+        } results[] = {{form_->Label1, QStringLiteral("5 - сумма")},
+                       {form_->Label3, QStringLiteral("-1 - разность")},
+                       {form_->Label2, QStringLiteral("6 - произведение")},
+                       {form_->Label6, QStringLiteral("0,666666666666667 - частное")}};
+        for (const auto& result : results) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(result.label);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), result.caption);
+        }
     }
 
     // A label grows with its text and never wraps; GroupBox2 cuts it off 201 pixels from the
