@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program on a private X server, driven by real X input events:
 # type A = 2 and B = 3, press "Считать", then "Сохранить", type a full path into the save
-# dialog, confirm, check the saved bytes, press "Выход" and check the exit code.
+# dialog, confirm, check the saved bytes, click "Выход" and check the exit code.
 #
 # Usage: calculate_and_save.sh TROV [LOCALE SEPARATOR]
 #   LOCALE     the locale the program runs in (default C.UTF-8)
@@ -114,9 +114,12 @@ if ! cmp -s "$work/expected" "$target"; then
     fail "the saved file differs from the result log"
 fi
 
-# Back in the main window the focus is on "Сохранить"; Shift+Tab reaches "Выход".
+# "Выход" is clicked with the mouse: the button's centre in the client area (336 + 67 / 2,
+# 112 + 25 / 2), below the menu bar, which takes what the window has above its 144 pixels.
 focus "$main"
-xdotool key shift+Tab space
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu_bar=$((HEIGHT - 144))
+xdotool mousemove --window "$main" $((336 + 33)) $((menu_bar + 112 + 12)) click 1
 ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
 wait_for 10 "the program to end after 'Выход'" ended
 status=0
