@@ -72,6 +72,10 @@ private:
             QVERIFY(name);
             // Put in at once, as pasted. (Typed key by key while the offscreen platform gives
             // the focus to the completion popup, the dialog would select each folder on the way.)
+            // The box has the focus, as when the user types: only then does the dialog drop the
+            // file still selected in its list, which would otherwise be the one chosen.
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
             name->setText(typed);
             QMetaObject::invokeMethod(dialog, "accept");  // the Save button
         });
@@ -214,6 +218,25 @@ private slots:
                                 }));
         QCOMPARE(shownPath, target);
         QCOMPARE(form_->SaveDialog1->FileName, target);
+    }
+
+    // A failed calculation leaves the log, and so the saved file, as it was before it; Reset
+    // brings back the two start lines.
+    void savesTheLogAfterAFailedCalculationAndAfterReset() {
+        test::BoxRecorder boxes;
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Edit2->setText(QStringLiteral("3"));
+        test::Click(form_->Button1);
+        form_->Edit2->setText(QStringLiteral("0"));
+        test::Click(form_->Button1);  // division by zero
+        QCOMPARE(boxes.boxes.size(), size_t{1});
+        QVERIFY(SaveAs(InFolder(QStringLiteral("failed.txt"))));
+        QCOMPARE(ReadAll(InFolder(QStringLiteral("failed.txt"))), kWorkedExample);
+
+        test::Click(form_->Button2);
+        QVERIFY(SaveAs(InFolder(QStringLiteral("reset.txt"))));
+        QCOMPARE(ReadAll(InFolder(QStringLiteral("reset.txt"))),
+                 QByteArray(kAuthorSiteName) + "\r\n" + QByteArray(kAuthorEmail) + "\r\n");
     }
 
     // An existing file is replaced without a question, and nothing of a longer old content

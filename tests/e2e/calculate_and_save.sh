@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program on a private X server, driven by real X input events:
 # type A = 2 and B = 3, press "Считать", then "Сохранить", type a full path into the save
-# dialog, confirm, check the saved bytes, click "Выход" and check the exit code.
+# dialog, confirm, check the saved bytes, save once more under another name, click "Выход"
+# and check the exit code.
 #
 # Usage: calculate_and_save.sh TROV [LOCALE SEPARATOR]
 #   LOCALE     the locale the program runs in (default C.UTF-8)
@@ -89,30 +90,40 @@ xdotool type --delay 30 '3'
 xdotool key Tab space
 xdotool key Tab Tab space
 
-wait_for 15 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
-dialog=$window
-focus "$dialog"
-target=$work/out/result.txt
-# The file-name box has the focus and holds the previous name; replace it with the full path.
-xdotool key ctrl+a
-xdotool type --delay 20 "$target"
-xdotool key Return
-
-dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
-wait_for 10 "the save dialog to close" dialog_closed
-saved() { [[ -f $target ]]; }
-wait_for 10 "$target to be written" saved
-
 # The result log: six lines in code page 1251, each ended by CR LF.
 printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
     "0${separator}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$work/expected"
-if ! cmp -s "$work/expected" "$target"; then
-    echo "expected bytes:" >&2
-    od -An -c "$work/expected" >&2
-    echo "saved bytes:" >&2
-    od -An -c "$target" >&2
-    fail "the saved file differs from the result log"
-fi
+
+dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
+
+# save_as PATH: in the open save dialog, replaces the name in the file-name box (which has the
+# focus) with PATH, confirms, and checks that the file holds the result log.
+save_as() {
+    local target=$1
+    wait_for 15 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
+    local dialog=$window
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$target"
+    xdotool key Return
+    wait_for 10 "the save dialog to close" dialog_closed
+    saved() { [[ -f $target ]]; }
+    wait_for 10 "$target to be written" saved
+    if ! cmp -s "$work/expected" "$target"; then
+        echo "expected bytes:" >&2
+        od -An -c "$work/expected" >&2
+        echo "saved bytes:" >&2
+        od -An -c "$target" >&2
+        fail "the saved file $target differs from the result log"
+    fi
+}
+
+save_as "$work/out/result.txt"
+# A second save, with the first file now preselected in the dialog, goes to the new name.
+focus "$main"
+xdotool key space
+save_as "$work/out/again.txt"
+target=$work/out/again.txt
 
 # "Выход" is clicked with the mouse: the button's centre in the client area (336 + 67 / 2,
 # 112 + 25 / 2), below the menu bar, which takes what the window has above its 144 pixels.
