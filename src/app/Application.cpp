@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <clocale>
 #include <exception>
 
@@ -13,7 +12,7 @@
 #include "ErrorBox.h"
 #include "Errors.h"
 #include "NumberText.h"
-#include "Unit2.h"
+#include "WindowPlacement.h"
 
 // The program's resources live in the static library trov_app; a static library's resources
 // must be registered by name, from outside any namespace.
@@ -38,14 +37,6 @@ QString MessageOf(const std::exception& error) {
         return QString::fromStdString(own->Message());
     }
     return QString::fromLocal8Bit(error.what());
-}
-
-QSize FrameSize(const QWidget& window) {
-    QMargins margins;
-    if (const QWindow* handle = window.windowHandle()) {
-        margins = handle->frameMargins();
-    }
-    return window.size().grownBy(margins);
 }
 
 // Centres a window again at its first activation if its frame has turned out to be other than
@@ -87,7 +78,6 @@ void ShowCentredOnPrimaryScreen(QWidget& window) {
     if (!window.testAttribute(Qt::WA_Resized)) {
         window.adjustSize();
     }
-    window.winId();  // the platform window, which may know its frame already
     const QSize frame = FrameSize(window);
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {
         window.move(CentredTopLeft(primary->geometry(), frame));

@@ -6,14 +6,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
-#include <QWindow>
-#include <algorithm>
 
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -22,21 +21,6 @@ constexpr int kClientWidth = 181;
 constexpr int kClientHeight = 127;
 const QColor kLinkColor(0, 0, 255);
 const QColor kLinkHoverColor(255, 0, 0);
-
-// The window's size with its frame. The frame is known only once the window system has
-// decorated the window; before that, the frame of the reference window (decorated by the same
-// window manager) stands in for it.
-QSize FrameSize(QWidget& window, const QWidget* reference) {
-    window.winId();  // the platform window, which may know its frame already
-    QMargins margins;
-    if (const QWindow* handle = window.windowHandle()) {
-        margins = handle->frameMargins();
-    }
-    if (margins.isNull() && reference && reference->isVisible() && reference->windowHandle()) {
-        margins = reference->windowHandle()->frameMargins();
-    }
-    return window.size().grownBy(margins);
-}
 
 bool IsEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -48,12 +32,6 @@ bool ShiftCtrlOrAltHeld(const QKeyEvent& event) {
 }
 
 }  // namespace
-
-QPoint CentredTopLeft(const QRect& area, const QSize& frameSize) {
-    const int left = std::max(0, (area.width() - frameSize.width()) / 2);
-    const int top = std::max(0, (area.height() - frameSize.height()) / 2);
-    return area.topLeft() + QPoint(left, top);
-}
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -10,10 +10,6 @@ class TBrowseURL;
 class TLinkLabel;
 class TOkButton;
 
-// Where a window whose size with frame is frameSize goes to be centred on a screen area:
-// half the room left on each axis (truncated), never less than 0, from the area's corner.
-QPoint CentredTopLeft(const QRect& area, const QSize& frameSize);
-
 // The About window: what the program computes, its name and version, and the author's handle
 // as a link that opens a new mail to the author. Built hidden; every showing shows the same
 // window again, and closing it only hides it.

@@ -19,6 +19,7 @@
 #include "LinkLabel.h"
 #include "OkButton.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
