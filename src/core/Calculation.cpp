@@ -65,7 +65,6 @@ Extended Operate(ResultKind kind, Extended a, Extended b) {
 
 std::string Caption(const ResultStep& step, double a, double b) {
     const double result = ComputeResult(step.kind, a, b);
-    ExtendedPrecisionScope scope;
     std::string caption = FormatResult(result);
     caption += step.suffix;
     return caption;
