@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <trov/Calculation.h>
+#include <trov/Cp1251.h>
+#include <trov/LogFile.h>
+
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "Calculation.h"
 #include "Controls.h"
-#include "Cp1251.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
-#include "LogFile.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
 #include "WindowFont.h"

@@ -1,4 +1,4 @@
-#include "LogFile.h"
+#include <trov/LogFile.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "Errors.h"
+#include <trov/Errors.h>
 
 namespace trov {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "LogFile.h"
+#include <trov/Errors.h>
+#include <trov/LogFile.h>
 
 namespace trov {
 namespace {
