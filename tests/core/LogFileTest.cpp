@@ -437,7 +437,7 @@ TEST_F(LogFileTest, ShortWriteGivesTheWriteErrorAndKeepsTheOldContent) {
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"existing.txt"});
 }
 
-TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteError) {
+TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteErrorAndKeepsTheOldContent) {
     const std::string path = Path("in-place.txt");
     CreateFile(path, "old");
     HandToUnprivileged({path});
@@ -451,7 +451,7 @@ TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteError) {
     }
     EXPECT_EQ(outcome.kind, "write");
     EXPECT_EQ(outcome.message, "Stream write error");
-    EXPECT_EQ(ReadFile(path), std::string(100, 'n'));
+    EXPECT_EQ(ReadFile(path), "old");
 }
 
 // A pipe or a device is written to, never replaced by a regular file.
