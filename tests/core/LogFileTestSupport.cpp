@@ -153,7 +153,8 @@ void LogFileTest::TearDown() {
     // Give every folder back its write permission so that everything can be removed.
     ::chmod(dir_.c_str(), 0755);
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-        if (entry.is_directory() && !entry.is_symlink()) {
+        std::error_code unknown;
+        if (!entry.is_symlink(unknown) && entry.is_directory(unknown)) {
             ::chmod(entry.path().c_str(), 0755);
         }
     }
