@@ -116,7 +116,9 @@ SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
         return {"skipped", "no fork"};
     }
     if (child == 0) {
-        ::close(channel[0]);
+        // The saver holds none of the test's files open (a pipe's reader, say).
+        ::close_range(3, static_cast<unsigned>(channel[1]) - 1, 0);
+        ::close_range(static_cast<unsigned>(channel[1]) + 1, ~0U, 0);
         const std::string unmet = TakeOnSettings(settings);
         const SaveOutcome outcome =
             unmet.empty() ? Save(path, bytes) : SaveOutcome{"skipped", unmet};
