@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,42 +74,94 @@ protected:
     }
 };
 
-TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
-    const auto oldLog = [](const std::string& folder, uid_t owner = 0) {
-        return MakeFile(folder + "/log.txt", kOld, 0644, owner, owner);
+// Steps that make a folder ready; each returns "" or why it cannot be done here.
+using Step = std::function<std::string(const std::string& folder)>;
+
+Step All(std::vector<Step> steps) {
+    return [steps](const std::string& folder) {
+        for (const Step& step : steps) {
+            if (std::string why = step(folder); !why.empty()) {
+                return why;
+            }
+        }
+        return std::string();
     };
-    RunTable({
-        {"no free inode", "size=1m,nr_inodes=16,mode=0755",
-         [&](const std::string& f) {
-             return Steps({oldLog(f), FillInodes(f)});
-         },
-         "log.txt", kNew, AsRoot(), "create", "No space left on device"},
-        {"full disk", "size=64k,mode=0755",
-         [&](const std::string& f) {
-             return Steps({oldLog(f), FillSpace(f)});
-         },
-         "log.txt", kNew, AsRoot(), "write"},
-        {"full disk, folder the user may not write (in place)", "size=64k,mode=0755",
-         [&](const std::string& f) {
-             return Steps({oldLog(f, kUnprivilegedUser), FillSpace(f)});
-         },
-         "log.txt", kNew, Unprivileged(), "write"},
-        {"full disk, two hard links (in place)", "size=64k,mode=0755",
-         [&](const std::string& f) {
-             return Steps(
-                 {oldLog(f),
-                  Failed("link", ::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str())),
-                  FillSpace(f)});
-         },
-         "log.txt", kNew, AsRoot(), "write"},
-        {"target is a mount point, the rename is refused", "size=1m,mode=0755",
-         [&](const std::string& f) {
-             return Steps(
-                 {oldLog(f), MakeFile(f + "/bound.txt", "bound", 0644),
+}
+
+std::string OldLog(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0644);
+}
+
+std::string OldLogOfTheUser(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0644, kUnprivilegedUser, kUnprivilegedGroup);
+}
+
+std::string OldLogSharedWithTheUsersGroup(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0664, 0, kUnprivilegedGroup);
+}
+
+std::string OldLogForTheOwnerAndGroup(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0640);
+}
+
+std::string SecondName(const std::string& f) {
+    return Failed("link", ::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str()));
+}
+
+std::string FolderToTheUser(const std::string& f) {
+    return Failed("chown", ::chown(f.c_str(), kUnprivilegedUser, kUnprivilegedGroup));
+}
+
+std::string AclWithTheUser(const std::string& f) {
+    return SetAttribute(f + "/log.txt", "system.posix_acl_access", NamedUserAcl());
+}
+
+std::string UserAttributes(const std::string& f) {
+    return Steps({SetAttribute(f + "/log.txt", "user.origin", "test"),
+                  SetAttribute(f + "/log.txt", "user.empty", "")});
+}
+
+// New files in the folder get user:nobody:rwx (under the mask) by default.
+std::string DefaultAclOnTheFolder(const std::string& f) {
+    return SetAttribute(f, "system.posix_acl_default",
+                        AclValue({{kAclUserObject, 7, kAclNoId},
+                                  {kAclUser, 7, kUnprivilegedUser},
+                                  {kAclGroupObject, 5, kAclNoId},
+                                  {kAclMask, 7, kAclNoId},
+                                  {kAclOther, 5, kAclNoId}}));
+}
+
+// Another file mounted over log.txt, so that log.txt cannot be renamed over.
+std::string MountOverTheLog(const std::string& f) {
+    return Steps({MakeFile(f + "/bound.txt", "bound", 0644),
                   Failed("bind mount", ::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
                                                nullptr, MS_BIND, nullptr))});
-         },
+}
+
+// A chain of 41 links next to log.txt: l1 -> log.txt, l2 -> l1, ..., l41 -> l40.
+std::string LinkChain(const std::string& f) {
+    std::string why;
+    for (int link = 1; link <= 41 && why.empty(); ++link) {
+        const std::string target = link == 1 ? "log.txt" : "l" + std::to_string(link - 1);
+        why =
+            Failed("symlink", ::symlink(target.c_str(), (f + "/l" + std::to_string(link)).c_str()));
+    }
+    return why;
+}
+
+constexpr const char* kSmallDisk = "size=64k,mode=0755";
+
+TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
+    RunTable({
+        {"no free inode", "size=1m,nr_inodes=16,mode=0755", All({OldLog, FillInodes}), "log.txt",
+         kNew, AsRoot(), "create", "No space left on device"},
+        {"full disk", kSmallDisk, All({OldLog, FillSpace}), "log.txt", kNew, AsRoot(), "write"},
+        {"full disk, folder the user may not write (in place)", kSmallDisk,
+         All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), "write"},
+        {"full disk, two hard links (in place)", kSmallDisk, All({OldLog, SecondName, FillSpace}),
          "log.txt", kNew, AsRoot(), "write"},
+        {"target is a mount point, the rename is refused", "size=1m,mode=0755",
+         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), "write"},
     });
 }
 
@@ -117,92 +170,40 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
 TEST_F(LogFileSituationTest, QuotaUsedUpKeepsTheOldLog) {
     RunTable({
         {"quota of files used up", "size=1m,mode=0755,usrquota,usrquota_inode_hardlimit=1",
-         [&](const std::string& f) {
-             return Steps(
-                 {Failed("chown", ::chown(f.c_str(), kUnprivilegedUser, 0)),
-                  MakeFile(f + "/log.txt", kOld, 0644, kUnprivilegedUser, kUnprivilegedUser)});
-         },
-         "log.txt", kNew, Unprivileged(), "create", "Disk quota exceeded"},
+         All({FolderToTheUser, OldLogOfTheUser}), "log.txt", kNew, Unprivileged(), "create",
+         "Disk quota exceeded"},
     });
 }
 
 TEST_F(LogFileSituationTest, ReplacedFileStaysTheSameFileForEveryone) {
-    const auto oldLog = [](const std::string& folder, mode_t mode = 0644, gid_t group = 0) {
-        return MakeFile(folder + "/log.txt", kOld, mode, 0, group);
-    };
-    const auto handFolderOver = [](const std::string& folder) {
-        return Failed("chown", ::chown(folder.c_str(), kUnprivilegedUser, kUnprivilegedGroup));
-    };
-    const auto namedUserAcl = [](const std::string& folder) {
-        return SetAttribute(folder + "/log.txt", "system.posix_acl_access", NamedUserAcl());
-    };
     RunTable({
-        {"two hard links", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f), Failed("link", ::link((f + "/log.txt").c_str(),
-                                                            (f + "/other.txt").c_str()))});
-         },
-         "log.txt", kNew, AsRoot(), "ok"},
-        {"ACL with a named user", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f), namedUserAcl(f)});
-         },
-         "log.txt", kNew, AsRoot(), "ok"},
+        {"two hard links", nullptr, All({OldLog, SecondName}), "log.txt", kNew, AsRoot(), "ok"},
+        {"ACL with a named user", nullptr, All({OldLog, AclWithTheUser}), "log.txt", kNew, AsRoot(),
+         "ok"},
         {"ACL with a named user, saved by that user", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f), namedUserAcl(f), handFolderOver(f)});
-         },
-         "log.txt", kNew, Unprivileged(), "ok"},
-        {"user attributes", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f), SetAttribute(f + "/log.txt", "user.origin", "test"),
-                           SetAttribute(f + "/log.txt", "user.empty", "")});
-         },
-         "log.txt", kNew, AsRoot(), "ok"},
+         All({OldLog, AclWithTheUser, FolderToTheUser}), "log.txt", kNew, Unprivileged(), "ok"},
+        {"user attributes", nullptr, All({OldLog, UserAttributes}), "log.txt", kNew, AsRoot(),
+         "ok"},
         {"folder with a default ACL, file without", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f, 0640), SetAttribute(f, "system.posix_acl_default",
-                                                         AclValue({{kAclUserObject, 7, kAclNoId},
-                                                                   {kAclUser, 7, kUnprivilegedUser},
-                                                                   {kAclGroupObject, 5, kAclNoId},
-                                                                   {kAclMask, 7, kAclNoId},
-                                                                   {kAclOther, 5, kAclNoId}}))});
-         },
-         "log.txt", kNew, AsRoot(), "ok"},
+         All({OldLogForTheOwnerAndGroup, DefaultAclOnTheFolder}), "log.txt", kNew, AsRoot(), "ok"},
         {"another owner, writable through the group", nullptr,
-         [&](const std::string& f) {
-             return Steps({oldLog(f, 0664, kUnprivilegedGroup), handFolderOver(f)});
-         },
-         "log.txt", kNew, Unprivileged(), "ok"},
+         All({OldLogSharedWithTheUsersGroup, FolderToTheUser}), "log.txt", kNew, Unprivileged(),
+         "ok"},
     });
 }
 
-// A chain of `count` links, l1 -> log.txt, l2 -> l1, ... in the folder, next to log.txt.
-std::string LinkChain(const std::string& folder, int count) {
-    std::string why = MakeFile(folder + "/log.txt", kOld, 0644);
-    for (int link = 1; link <= count && why.empty(); ++link) {
-        const std::string target = link == 1 ? "log.txt" : "l" + std::to_string(link - 1);
-        why = Failed("symlink",
-                     ::symlink(target.c_str(), (folder + "/l" + std::to_string(link)).c_str()));
-    }
-    return why;
-}
-
 TEST_F(LogFileSituationTest, WhatCannotBeSavedSafelyIsRefused) {
-    const auto chain = [](const std::string& f) { return LinkChain(f, 41); };
     ChildSettings noSpareFiles;
     noSpareFiles.spareDescriptors = 2;
     RunTable({
-        {"40 chained links, as many as the system follows", nullptr, chain, "l40", kNew, AsRoot(),
-         "ok"},
-        {"41 chained links", nullptr, chain, "l41", kNew, AsRoot(), "create",
+        {"40 chained links, as many as the system follows", nullptr, All({OldLog, LinkChain}),
+         "l40", kNew, AsRoot(), "ok"},
+        {"41 chained links", nullptr, All({OldLog, LinkChain}), "l41", kNew, AsRoot(), "create",
          "Too many levels of symbolic links"},
-        {"NUL byte in the path", nullptr,
-         [](const std::string& f) { return MakeFile(f + "/log.txt", kOld, 0644); },
-         std::string("log.txt\0.bak", 12), kNew, AsRoot(), "create", "Invalid argument"},
-        {"no open file to spare", nullptr,
-         [](const std::string& f) { return MakeFile(f + "/log.txt", kOld, 0644); }, "log.txt", kNew,
-         noSpareFiles, "create", "Too many open files"},
+        {"NUL byte in the path", nullptr, OldLog, std::string("log.txt\0.bak", 12), kNew, AsRoot(),
+         "create", "Invalid argument"},
+        {"no open file to spare", nullptr, OldLog, "log.txt", kNew, noSpareFiles, "create",
+         "Too many open files"},
     });
 }
 
