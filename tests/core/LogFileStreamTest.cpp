@@ -60,13 +60,14 @@ TEST_F(LogFileTest, PipeThatIsNeverReadGivesTheWriteErrorInsteadOfWaitingForEver
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
 }
 
-// Whether the process holds a file that has no name (an unnamed temporary being written).
-bool HoldsUnnamedFile(pid_t process) {
+// Whether the process holds an unnamed file that it made in `folder`; the system shows such a
+// file as "<folder>/#<inode> (deleted)".
+bool HoldsUnnamedFile(pid_t process, const std::string& folder) {
     std::error_code gone;
     for (const auto& entry :
          fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", gone)) {
         const std::string target = fs::read_symlink(entry.path(), gone).string();
-        if (target.ends_with(" (deleted)")) {
+        if (target.starts_with(folder + "/#") && target.ends_with(" (deleted)")) {
             return true;
         }
     }
@@ -88,7 +89,7 @@ TEST_F(LogFileTest, SaveKilledHalfWayLeavesNoTemporaryBehind) {
         }
         bool caught = false;
         while (!caught && ::waitpid(saver, nullptr, WNOHANG) == 0) {
-            caught = HoldsUnnamedFile(saver) && ::kill(saver, SIGSTOP) == 0;
+            caught = HoldsUnnamedFile(saver, dir_) && ::kill(saver, SIGSTOP) == 0;
         }
         if (!caught) {
             CreateFile(path, "old log\r\n");
@@ -98,7 +99,7 @@ TEST_F(LogFileTest, SaveKilledHalfWayLeavesNoTemporaryBehind) {
         ::kill(saver, SIGKILL);
         ::waitpid(saver, nullptr, 0);
         EXPECT_EQ(Entries(dir_), std::set<std::string>{"log.txt"}) << "after kill -9";
-        EXPECT_EQ(ReadFile(path), "old log\r\n");
+        EXPECT_TRUE(ReadFile(path) == "old log\r\n");  // not the 64 MB text in a message
         return;
     }
     GTEST_SKIP() << "every save finished before it could be stopped half-way";
