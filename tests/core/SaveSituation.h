@@ -47,8 +47,10 @@ SituationReport RunSituation(const Situation& situation, const std::string& fold
 void CheckSituation(const Situation& situation, const SituationReport& report);
 
 // Helpers for `prepare`; each returns "" or why it cannot be done here.
+// An owner or group of kKeep leaves the one the file gets as it is.
+inline constexpr uid_t kKeep = static_cast<uid_t>(-1);
 std::string MakeFile(const std::string& path, const std::string& content, mode_t mode,
-                     uid_t owner = 0, gid_t group = 0);
+                     uid_t owner = kKeep, gid_t group = kKeep);
 std::string SetAttribute(const std::string& path, const char* name, const std::string& value);
 std::string FillSpace(const std::string& folder);
 std::string FillInodes(const std::string& folder);
