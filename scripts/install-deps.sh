@@ -17,6 +17,8 @@ packages=(
     libxcb1-dev
     # validation of the desktop integration
     desktop-file-utils appstream
+    # structure checks (scripts/check-structure.sh)
+    clang-tidy python3
 )
 
 missing=()
