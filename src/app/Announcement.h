@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QAccessibleEvent;
 class QWidget;
 
 namespace trov {
@@ -8,5 +11,10 @@ namespace trov {
 // focus stayed elsewhere, so that a screen reader reads it out: an alert on that part. Its
 // labels report their new texts themselves, as name changes.
 void AnnounceChange(QWidget* part);
+
+// Also hands every announcement to the listener (tests record them this way: the toolkit
+// drops accessibility events while no assistive technology is active). An empty function
+// removes it.
+void SetAnnouncementListener(std::function<void(QAccessibleEvent&)> listener);
 
 }  // namespace trov

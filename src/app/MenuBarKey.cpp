@@ -7,12 +7,14 @@
 
 namespace trov {
 
-// The menu bar has no public switch for its keyboard mode; it watches its window for Alt
-// pressed and released with no other key between. Both halves are handed to the window here,
-// so the menu bar goes through exactly the steps it takes for Alt.
+// The menu bar has no public switch for its keyboard mode: it watches its window for Alt
+// pressed and released with no other key between. That sequence is handed to the window here,
+// so the menu bar takes exactly the steps that it takes for Alt.
 void ToggleMenuBarKeyboardMode(QMenuBar* menuBar) {
     QWidget* window = menuBar->window();
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QCoreApplication::sendEvent(window, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
