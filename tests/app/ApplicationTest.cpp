@@ -172,7 +172,9 @@ private slots:
                                                 icon = box->icon();
                                                 buttons = box->buttons();
                                                 modality = box->windowModality();
-                                                QVERIFY(!focused.window.isActiveWindow());
+                                                // The box takes the activation a moment
+                                                // after it shows, later on a busy machine.
+                                                QTRY_VERIFY(!focused.window.isActiveWindow());
                                                 QTest::keyClick(box, Qt::Key_Return);
                                             });
         QVERIFY(opened);
