@@ -187,6 +187,7 @@ private slots:
         TForm2 about(form_.get());
         const bool shown = WithModal([&] { about.ShowModal(); },
                                      [&](QWidget* modal) {
+                                         QTRY_VERIFY(modal->isActiveWindow());
                                          QTest::keyClick(modal->windowHandle(), Qt::Key_F10);
                                          QVERIFY(!form_->MainMenu1->activeAction());
                                          modal->close();
@@ -319,6 +320,7 @@ private slots:
         const bool shown = WithModal([&] { result = about.ShowModal(); },
                                      [&](QWidget* modal) {
                                          QWindow* window = modal->windowHandle();
+                                         QTRY_VERIFY(modal->isActiveWindow());
                                          QCOMPARE(QApplication::focusWidget(), about.BitBtn1);
                                          QTest::keyClick(window, Qt::Key_Tab);
                                          QCOMPARE(QApplication::focusWidget(), about.Label5);
