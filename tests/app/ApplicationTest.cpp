@@ -172,8 +172,6 @@ private slots:
                                                 icon = box->icon();
                                                 buttons = box->buttons();
                                                 modality = box->windowModality();
-                                                // The box takes the activation a moment
-                                                // after it shows, later on a busy machine.
                                                 QTRY_VERIFY(!focused.window.isActiveWindow());
                                                 QTest::keyClick(box, Qt::Key_Return);
                                             });
