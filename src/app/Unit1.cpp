@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <trov/Calculation.h>
+#include <trov/Cp1251.h>
+#include <trov/LogFile.h>
+
 #include "Announcement.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "Calculation.h"
 #include "Controls.h"
-#include "Cp1251.h"
 #include "EditColours.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
-#include "LogFile.h"
 #include "MenuBarKey.h"
 #include "ResultSelection.h"
 #include "SaveDialog.h"

@@ -11,13 +11,14 @@
 #include <QtTest>
 #include <memory>
 
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
 #include "LogArea.h"
-#include "NumberText.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
