@@ -41,6 +41,7 @@ if(TROV_BUILD_TESTS)
                  -DWORK_DIR=${PROJECT_BINARY_DIR}/consumer
                  -DCXX=${CMAKE_CXX_COMPILER}
                  -DVERSION=${PROJECT_VERSION}
+                 -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
                  -P ${PROJECT_SOURCE_DIR}/tests/consumer/RunConsumer.cmake)
     set_tests_properties(packaging.core_consumer PROPERTIES
                          LABELS "packaging;no-sanitizer" TIMEOUT 300)

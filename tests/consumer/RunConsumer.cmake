@@ -1,8 +1,9 @@
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DVERSION=... -P RunConsumer.cmake
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DVERSION=... -DLIBDIR=...
+#       -P RunConsumer.cmake
 # Installs the component trov_core_dev of the build in BUILD_DIR into a fresh prefix under
 # WORK_DIR, checks what was installed, then configures, builds and runs the consumer project in
 # SOURCE_DIR against that prefix.
-foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION)
+foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION LIBDIR)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "RunConsumer.cmake: ${variable} is not set")
     endif()
@@ -26,15 +27,14 @@ foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile
         message(FATAL_ERROR "include/trov/${header} is not installed")
     endif()
 endforeach()
-file(GLOB_RECURSE detail LIST_DIRECTORIES true ${prefix}/include/trov/detail*)
-if(detail)
-    message(FATAL_ERROR "detail headers are installed: ${detail}")
+if(EXISTS ${prefix}/include/trov/detail)
+    message(FATAL_ERROR "the detail headers are installed")
 endif()
 
 # The version file accepts the version built and refuses the next major version, the way
 # find_package asks it.
-file(GLOB_RECURSE versionFile ${prefix}/*/trov_coreConfigVersion.cmake)
-if(NOT versionFile)
+set(versionFile ${prefix}/${LIBDIR}/cmake/trov_core/trov_coreConfigVersion.cmake)
+if(NOT EXISTS ${versionFile})
     message(FATAL_ERROR "trov_coreConfigVersion.cmake is not installed")
 endif()
 string(REGEX MATCH "^[0-9]+" major ${VERSION})
