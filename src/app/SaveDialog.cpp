@@ -1,12 +1,11 @@
 #include "SaveDialog.h"
 
 #include <QFileDialog>
-#include <QScreen>
-#include <QWidget>
 #include <algorithm>
 
 #include "ActivationKeeper.h"
 #include "FloatControl.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -21,11 +20,6 @@ QStringList NameFiltersFrom(const QString& filter) {
                            : QStringLiteral("%1 (%2)").arg(description, patterns));
     }
     return filters;
-}
-
-QPoint SaveDialogTopLeft(const QRect& monitor, const QSize& dialogSize) {
-    return monitor.topLeft() + QPoint((monitor.width() - dialogSize.width()) / 2,
-                                      (monitor.height() - dialogSize.height()) / 3);
 }
 
 TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
@@ -52,11 +46,7 @@ bool TSaveDialog::Execute() {
     }
     dialog.selectFile(FileName);
 
-    if (!dialog.testAttribute(Qt::WA_Resized)) {
-        dialog.adjustSize();
-    }
-    const QScreen* screen = owner_ ? owner_->screen() : dialog.screen();
-    dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size()));
+    PlaceSaveDialog(dialog, owner_);
 
     if (dialog.exec() != QDialog::Accepted) {
         return false;

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "ApplicationMessageBox.h"
+#include "ApplicationTitle.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Calculation.h"
 #include "Controls.h"
 #include "Cp1251.h"
+#include "ErrorBox.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
 #include "LogFile.h"
@@ -361,8 +363,8 @@ void TForm1::ShowAbout() {
 
 // The author box first; the web site opens only once the box has been dismissed.
 void TForm1::ShowAuthor() {
-    TApplication::MessageBox(QStringLiteral("Зевгоров aka YELK"), QStringLiteral("Автор"),
-                             QMessageBox::Information);
+    ApplicationMessageBox(QStringLiteral("Зевгоров aka YELK"), QStringLiteral("Автор"),
+                          QMessageBox::Information);
     BrowseURL1->Execute();
 }
 

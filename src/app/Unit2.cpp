@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
+#include "EnterKey.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
 #include "WindowFont.h"
@@ -22,14 +22,9 @@ constexpr int kClientHeight = 127;
 const QColor kLinkColor(0, 0, 255);
 const QColor kLinkHoverColor(255, 0, 0);
 
-bool IsEnter(const QKeyEvent& event) {
-    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-}
-
-bool ShiftCtrlOrAltHeld(const QKeyEvent& event) {
-    return event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier |
-                                          Qt::AltModifier);
-}
+// Enter with one of these held does not press the OK button.
+constexpr Qt::KeyboardModifiers kNotOkEnter =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 }  // namespace
 
@@ -101,7 +96,7 @@ int TForm2::ShowModal() {
     }
     const QPointer<QWidget> previous = QApplication::activeWindow();
     if (!placed_) {
-        PlaceOnScreen();
+        CentreOnActiveScreen(*this);
         placed_ = true;
     }
     BitBtn1->setFocus();
@@ -123,23 +118,6 @@ int TForm2::ShowModal() {
     return result;
 }
 
-// Centres the window, frame included, on the primary screen, or on the screen of the active
-// window when that lies on another one.
-void TForm2::PlaceOnScreen() {
-    QWidget* reference = QApplication::activeWindow();
-    if ((!reference || reference == this) && parentWidget()) {
-        reference = parentWidget()->window();
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (reference && reference != this && reference->isVisible() && reference->screen()) {
-        screen = reference->screen();
-    }
-    if (!screen) {
-        return;
-    }
-    move(CentredTopLeft(screen->geometry(), FrameSize(*this, reference)));
-}
-
 void TForm2::Label5Click(QObject* /*Sender*/) {
     BrowseURL1->Execute();
 }
@@ -158,9 +136,9 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
         event->accept();  // the window has no cancel button: Esc leaves it open
         return;
     }
-    if (IsEnter(*event)) {
+    if (IsEnterKey(*event)) {
         // Handled here in full: the dialog's own handling would take Ctrl+keypad Enter too.
-        if (ShiftCtrlOrAltHeld(*event)) {
+        if (!IsEnterWithout(*event, kNotOkEnter)) {
             event->ignore();
             return;
         }

@@ -50,7 +50,6 @@ protected:
 
 private:
     QLabel* AddLabel(const QString& text, int left, int top);
-    void PlaceOnScreen();
 
     bool placed_ = false;
     bool showingModal_ = false;

@@ -4,10 +4,10 @@
 #include "Application.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
     trov::TApplication application(argc, argv);
-    application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
 
     // The main window first, then the About window, both hidden; they are destroyed in the
     // reverse order.

@@ -21,6 +21,7 @@
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -87,13 +88,6 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(!form_->MainMenu1->isNativeMenuBar());
-    }
-
-    void centredOnThePrimaryScreen() {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QRect frame = form_->frameGeometry();
-        QCOMPARE(frame.left(), screen.left() + (screen.width() - frame.width()) / 2);
-        QCOMPARE(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
     }
 
     void component_data() {
@@ -520,7 +514,7 @@ private slots:
     void author() {
         QStringList events;
         test::BoxRecorder boxes;
-        TApplication::SetMessageBoxPresenter(
+        SetMessageBoxPresenter(
             [&events](const QString& text, const QString& caption, QMessageBox::Icon icon) {
                 events << QStringLiteral("box %1|%2|%3").arg(text, caption).arg(int(icon));
                 return int(QMessageBox::Ok);
