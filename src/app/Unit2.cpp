@@ -47,16 +47,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     }
     Label4->setAccessibleDescription(QStringLiteral("Название и версия программы"));
 
-    Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
-    QFont linkFont = WindowFont();
-    linkFont.setUnderline(true);
-    Label5->setFont(linkFont);
-    Label5->setForegroundRole(QPalette::WindowText);
-    Label5->SetFontColor(kLinkColor);
-    Label5->move(112, 72);
-    Label5->adjustSize();
-    Label5->setAccessibleName(QStringLiteral("YELK, написать автору"));
-    Label5->setAccessibleDescription(QStringLiteral("Открывает новое письмо автору"));
+    BuildLink();
 
     BitBtn1 = new TOkButton(this);
     BitBtn1->setGeometry(56, 96, 75, 25);
@@ -70,6 +61,24 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     BrowseURL1->setObjectName(QStringLiteral("BrowseURL1"));
     BrowseURL1->URL = QStringLiteral("mailto:") + QString::fromUtf8(kAuthorEmail);
 
+    BindEvents();
+}
+
+// The author's handle as a link: the window font, underlined, in the link colour.
+void TForm2::BuildLink() {
+    Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
+    QFont linkFont = WindowFont();
+    linkFont.setUnderline(true);
+    Label5->setFont(linkFont);
+    Label5->setForegroundRole(QPalette::WindowText);
+    Label5->SetFontColor(kLinkColor);
+    Label5->move(112, 72);
+    Label5->adjustSize();
+    Label5->setAccessibleName(QStringLiteral("YELK, написать автору"));
+    Label5->setAccessibleDescription(QStringLiteral("Открывает новое письмо автору"));
+}
+
+void TForm2::BindEvents() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(Label5, &TLinkLabel::Clicked, this, [this] { Label5Click(Label5); });
     connect(Label5, &TLinkLabel::MouseMoved, this,

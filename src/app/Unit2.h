@@ -50,6 +50,8 @@ protected:
 
 private:
     QLabel* AddLabel(const QString& text, int left, int top);
+    void BuildLink();
+    void BindEvents();
 
     bool placed_ = false;
     bool showingModal_ = false;

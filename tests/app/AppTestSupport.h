@@ -61,8 +61,10 @@ inline bool WithModal(const std::function<void()>& trigger,
         }
         seen = true;
         poll.stop();
-        if (!QTest::qWaitForWindowActive(modal)) {
-            modal->close();
+        if (!QTest::qWaitFor([&modal] { return !modal || modal->isActiveWindow(); }) || !modal) {
+            if (modal) {
+                modal->close();
+            }
             QFAIL("the modal window did not become active");
         }
         whileOpen(modal);
