@@ -4,8 +4,9 @@
 #include <QIcon>
 #include <clocale>
 
+#include <trov/NumberText.h>
+
 #include "ErrorBox.h"
-#include "NumberText.h"
 
 // The program's resources live in the static library trov_app; a static library's resources
 // must be registered by name, from outside any namespace.

@@ -3,9 +3,10 @@
 #include <QWidget>
 #include <exception>
 
+#include <trov/Errors.h>
+
 #include "ApplicationMessageBox.h"
 #include "ApplicationTitle.h"
-#include "Errors.h"
 
 namespace trov {
 namespace {

@@ -3,8 +3,9 @@
 #include <QFileDialog>
 #include <algorithm>
 
+#include <trov/FloatControl.h>
+
 #include "ActivationKeeper.h"
-#include "FloatControl.h"
 #include "WindowPlacement.h"
 
 namespace trov {

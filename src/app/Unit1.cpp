@@ -11,17 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include <trov/Calculation.h>
+#include <trov/Cp1251.h>
+#include <trov/LogFile.h>
+
 #include "ApplicationMessageBox.h"
 #include "ApplicationTitle.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "Calculation.h"
 #include "Controls.h"
-#include "Cp1251.h"
 #include "ErrorBox.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
-#include "LogFile.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
 #include "WindowFont.h"

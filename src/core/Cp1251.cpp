@@ -1,10 +1,10 @@
-#include "Cp1251.h"
+#include <trov/Cp1251.h>
 
 #include <iconv.h>
 
 #include <cstddef>
 
-#include "Errors.h"
+#include <trov/Errors.h>
 
 namespace trov {
 namespace {

@@ -9,12 +9,13 @@
 #include <clocale>
 #include <stdexcept>
 
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "ApplicationMessageBox.h"
 #include "ErrorBox.h"
-#include "Errors.h"
-#include "NumberText.h"
 
 namespace trov {
 namespace {
@@ -172,7 +173,7 @@ private slots:
                                                 icon = box->icon();
                                                 buttons = box->buttons();
                                                 modality = box->windowModality();
-                                                QVERIFY(!focused.window.isActiveWindow());
+                                                QTRY_VERIFY(!focused.window.isActiveWindow());
                                                 QTest::keyClick(box, Qt::Key_Return);
                                             });
         QVERIFY(opened);

@@ -14,16 +14,17 @@
 #include <QtTest>
 #include <memory>
 
+#include <trov/Calculation.h>
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "Calculation.h"
 #include "Controls.h"
 #include "ErrorBox.h"
-#include "Errors.h"
 #include "LogArea.h"
-#include "NumberText.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
