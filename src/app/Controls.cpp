@@ -7,6 +7,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
+#include "EditColours.h"
 #include "WindowFont.h"
 
 namespace trov {
@@ -56,9 +57,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setFont(WindowFont());
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    edit->setPalette(palette);
+    KeepReadableOnWhite(edit);
     return edit;
 }
 

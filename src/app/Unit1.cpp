@@ -15,6 +15,7 @@
 #include <trov/Cp1251.h>
 #include <trov/LogFile.h>
 
+#include "Announcement.h"
 #include "ApplicationMessageBox.h"
 #include "ApplicationTitle.h"
 #include "AuthorContact.h"
@@ -23,6 +24,8 @@
 #include "ErrorBox.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
+#include "MenuBarKey.h"
+#include "ResultSelection.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
 #include "WindowFont.h"
@@ -118,6 +121,7 @@ void TForm1::BuildControls(QWidget* client) {
     for (const ResultRow& row : kResultRows) {
         this->*row.label = NewLabel(GroupBox2, QString::fromLatin1(row.objectName),
                                     NameOf(row.kind), kResultLeft, row.top);
+        MakeResultSelectable(this->*row.label);
     }
     Button4 =
         NewButton(client, QStringLiteral("Button4"), QStringLiteral("Выход"), {336, 112, 67, 25});
@@ -211,6 +215,7 @@ void TForm1::BuildMenu() {
     N7->setObjectName(QStringLiteral("N7"));
     N8 = NewItem(N7, QStringLiteral("N8"), QStringLiteral("О программе..."));
     N9 = NewItem(N7, QStringLiteral("N9"), QStringLiteral("Автор"));
+    AddMenuBarKey(MainMenu1);
 }
 
 // Each command runs under the error guard, which shows an error that ends it in the error box.
@@ -305,6 +310,7 @@ void TForm1::Calculate() {
     for (const std::string& line : lines) {
         Memo1->AppendLine(QString::fromStdString(line));
     }
+    AnnounceChange(GroupBox2);
 }
 
 void TForm1::Reset() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Application.h"
+#include "DesktopIntegration.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     // the program.
     ::signal(SIGPIPE, SIG_IGN);
     trov::TApplication application(argc, argv);
+    trov::JoinDesktop();
 
     // The main window first, then the About window, both hidden; they are destroyed in the
     // reverse order.

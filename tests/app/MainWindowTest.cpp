@@ -189,7 +189,9 @@ private slots:
             QCOMPARE(label->pos(), geometry.topLeft());
             QCOMPARE(label->text(), text);
             QCOMPARE(label->width(), label->sizeHint().width());
-            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            // A result label takes the focus from a click, for copying; Tab never reaches it.
+            const bool result = parentName == QStringLiteral("GroupBox2");
+            QCOMPARE(label->focusPolicy(), result ? Qt::ClickFocus : Qt::NoFocus);
         } else {
             QCOMPARE(widget->geometry(), geometry);
         }
