@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setFont(WindowFont());
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::white);
     edit->setPalette(palette);
