@@ -11,6 +11,7 @@
 #include "ActivationKeeper.h"
 #include "ErrorBox.h"
 #include "Errors.h"
+#include "MessageText.h"
 #include "NumberText.h"
 #include "WindowPlacement.h"
 
@@ -151,9 +152,10 @@ int TApplication::MessageBox(const QString& text, const QString& caption, QMessa
     const TActivationKeeper keepActivation;
 
     // Owned by the active window, so that it opens over it, on its monitor.
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, keepActivation.ActiveWindow());
+    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, keepActivation.ActiveWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);  // a message may quote any text the user typed
+    SetMessageText(box, text);         // a long one by its start and end, the whole in details
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
 }
