@@ -16,6 +16,7 @@ TLogArea::TLogArea(QWidget* parent) : QPlainTextEdit(parent) {
     auto* text = new QTextDocument(this);
     text->setDocumentLayout(new TLogLayout(text, viewport()));
     setDocument(text);
+    text->setDefaultFont(font());  // as the edit's own document has it; later changes follow
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
