@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 
 #include "Errors.h"
+#include "ExactDecimal.h"
 #include "FloatControl.h"
 
 namespace trov {
@@ -232,65 +233,96 @@ int TakeExponentDigits(std::string_view text, std::size_t& pos) {
     return x;
 }
 
-// The value of an operand text, or nothing when the rules reject it.
-std::optional<Extended> ReadOperandValue(std::string_view text, char separator) {
-    const std::size_t size = text.size();
-    auto next = [&](std::size_t pos, char c) { return pos < size && text[pos] == c; };
-
-    std::size_t pos = SkipByte(text, 0, ' ');
+// The parts of an accepted operand text.
+struct OperandParts {
     bool negative = false;
-    if (next(pos, '+') || next(pos, '-')) {
+    std::string_view integer;   // the integer digits
+    std::string_view fraction;  // the digits after the separator
+    int exponent = 0;           // X
+};
+
+// The exponent part from pos on, if there is one: the letter, a sign, the digits.
+int TakeExponent(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size() || (text[pos] != 'E' && text[pos] != 'e')) {
+        return 0;
+    }
+    ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
         ++pos;
     }
+    const int x = TakeExponentDigits(text, pos);
+    return negative ? -x : x;
+}
 
+// The parts of an operand text, or nothing when its form is rejected. No floating point.
+std::optional<OperandParts> ParseOperand(std::string_view text, char separator) {
+    const std::size_t size = text.size();
+    OperandParts parts;
+    std::size_t pos = SkipByte(text, 0, ' ');
+    if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+        parts.negative = text[pos] == '-';
+        ++pos;
+    }
     const std::size_t integerStart = pos;
     pos = SkipDigits(text, pos);
-    const std::string_view integer = text.substr(integerStart, pos - integerStart);
-    std::string_view fraction;
-    bool hasSeparator = false;
-    if (next(pos, separator)) {
-        hasSeparator = true;
+    parts.integer = text.substr(integerStart, pos - integerStart);
+    const bool hasSeparator = pos < size && text[pos] == separator;
+    if (hasSeparator) {
         const std::size_t fractionStart = ++pos;
         pos = SkipDigits(text, pos);
-        fraction = text.substr(fractionStart, pos - fractionStart);
+        parts.fraction = text.substr(fractionStart, pos - fractionStart);
     }
-    if (integer.empty() && !hasSeparator) {
+    if (parts.integer.empty() && !hasSeparator) {
         return std::nullopt;
     }
-
-    int exponent = 0;
-    if (next(pos, 'E') || next(pos, 'e')) {
-        ++pos;
-        bool negativeExponent = false;
-        if (next(pos, '+') || next(pos, '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
-        }
-        const int x = TakeExponentDigits(text, pos);
-        exponent = negativeExponent ? -x : x;
-    }
-    pos = SkipByte(text, pos, ' ');
-    if (pos != size) {
+    parts.exponent = TakeExponent(text, pos);
+    if (SkipByte(text, pos, ' ') != size) {
         return std::nullopt;
     }
+    return parts;
+}
 
-    const Extended n = BuildN(MantissaDigits(integer, fraction));
+// k = X - F; a fraction of millions of digits makes F far larger than any int, and every k at
+// or below -5120 scales to zero alike.
+int ScaleOf(const OperandParts& parts) {
+    const long long k =
+        static_cast<long long>(parts.exponent) - static_cast<long long>(parts.fraction.size());
+    return k <= -kScaleLimit ? -kScaleLimit : static_cast<int>(k);
+}
+
+// The value of accepted parts, or nothing when it leaves the extended range. Needs the
+// extended-precision environment.
+std::optional<Extended> ValueOf(const OperandParts& parts) {
+    const Extended n = BuildN(MantissaDigits(parts.integer, parts.fraction));
     if (std::isinf(n)) {
         return std::nullopt;
     }
-    // k = X - F; a fraction of millions of digits makes F far larger than any int, and every
-    // k at or below -5120 scales to zero alike.
-    const long long k = static_cast<long long>(exponent) - static_cast<long long>(fraction.size());
-    const int scale = k <= -kScaleLimit ? -kScaleLimit : static_cast<int>(k);
-    Extended value = Scale(n, scale);
+    Extended value = Scale(n, ScaleOf(parts));
     if (std::isinf(value)) {
         return std::nullopt;
     }
-    if (negative) {
+    if (parts.negative) {
         value = -value;
     }
     return value;
+}
+
+// The value of parts of at most 18 significant digits and a small scale, found without
+// floating-point arithmetic; nothing for other parts.
+std::optional<Extended> ExactValueOf(const OperandParts& parts) {
+    const MantissaDigits digits(parts.integer, parts.fraction);
+    const std::size_t size = digits.Size();
+    std::size_t i = digits.FirstNonZero();
+    if (size - i > kExactIntegerDigits) {
+        return std::nullopt;
+    }
+    std::uint64_t n = 0;
+    for (; i < size; ++i) {
+        n = n * 10 + static_cast<std::uint64_t>(digits.At(i));
+    }
+    return ExactScaledDecimal(n, ScaleOf(parts), parts.negative);
 }
 
 constexpr Extended kTenTo17 = 1e17L;
@@ -425,11 +457,29 @@ char DecimalSeparator() {
     return gDecimalSeparator.load(std::memory_order_relaxed);
 }
 
+// Ordinary operands (a few significant digits, a small scale) are read with integer arithmetic
+// alone; where the caller's floating-point state is clean they then need no environment of
+// their own, which costs more than the reading. Everything else is read in the
+// extended-precision environment. Either way the value is the same, bit for bit, and the
+// caller's state is as the interface promises: its control words, and no flag pending.
 Extended ReadOperand(std::string_view text) {
+    const std::optional<OperandParts> parts = ParseOperand(text, DecimalSeparator());
+    const bool clean = FloatStateIsClean();
+    if (!parts) {
+        if (!clean) {
+            const ExtendedPrecisionScope clearFlags;
+        }
+        RejectOperand(text);
+    }
+    if (clean) {
+        if (const std::optional<Extended> exact = ExactValueOf(*parts)) {
+            return *exact;
+        }
+    }
     std::optional<Extended> value;
     {
         ExtendedPrecisionScope scope;
-        value = ReadOperandValue(text, DecimalSeparator());
+        value = ValueOf(*parts);
         if (value) {
             Settle(*value);
         }
