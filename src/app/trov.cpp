@@ -1,4 +1,6 @@
 // TROV: a calculator for two numbers. The program entry: the start-up steps.
+#include <signal.h>
+
 #include <memory>
 
 #include "Application.h"
@@ -6,6 +8,9 @@
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
+    // A pipe whose reader has gone is a failed write, reported like any other, not the end of
+    // the program.
+    ::signal(SIGPIPE, SIG_IGN);
     trov::TApplication application(argc, argv);
     application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
 

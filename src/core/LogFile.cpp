@@ -4,67 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
-#include <utility>
 
 #include "Errors.h"
+#include "FileAttributes.h"
+#include "FileDescriptor.h"
+#include "FileOutput.h"
+#include "TemporaryFile.h"
 
 namespace trov {
 namespace {
 
+// The system follows at most this many symbolic links while resolving one path.
 constexpr int kMaxLinkHops = 40;
-constexpr int kTemporaryNameAttempts = 100;
-constexpr std::size_t kMaxNameInTemporary = 200;  // keeps the temporary name within NAME_MAX
-
-// Owns an open file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    FileDescriptor(FileDescriptor&& other) noexcept
-        : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (IsOpen()) {
-            ::close(descriptor_);
-        }
-    }
-
-    bool IsOpen() const { return descriptor_ >= 0; }
-    int Get() const { return descriptor_; }
-
-    // Closes the file now; false when closing reports an error (a deferred write failure).
-    bool Close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
-
-private:
-    int descriptor_;
-};
-
-// Removes a file when it goes out of scope, unless released.
-class RemoveUnlessReleased {
-public:
-    explicit RemoveUnlessReleased(std::string path) : path_(std::move(path)) {}
-    RemoveUnlessReleased(const RemoveUnlessReleased&) = delete;
-    RemoveUnlessReleased& operator=(const RemoveUnlessReleased&) = delete;
-    ~RemoveUnlessReleased() {
-        if (!released_) {
-            ::unlink(path_.c_str());
-        }
-    }
-    void Release() { released_ = true; }
-
-private:
-    std::string path_;
-    bool released_ = false;
-};
 
 struct Location {
     std::string folder;
@@ -80,8 +36,10 @@ Location SplitPath(const std::string& path) {
 }
 
 // The path as the user sees it in a message: made absolute against the current folder and
-// cleaned of "." and ".." parts, without resolving symbolic links.
-std::string AbsolutePath(const std::string& path) {
+// cleaned of "." and ".." parts, without resolving symbolic links. A NUL byte, which no file
+// name can hold, shows as "?".
+std::string AbsolutePath(std::string path) {
+    std::replace(path.begin(), path.end(), '\0', '?');
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
@@ -97,172 +55,144 @@ std::string DescribeError(int error) {
     return text;
 }
 
-[[noreturn]] void ThrowCreateError(const std::string& path, int error) {
-    throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
-                           DescribeError(error));
-}
-
 // The file that writing to `path` reaches: symbolic links in the last part are followed, also
-// to a file that does not exist yet. Links among the folders on the way are left to the system.
+// to a file that does not exist yet, as far as the system itself would follow them. Links among
+// the folders on the way are left to the system.
 std::string FollowLinks(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    for (int hop = 0;; ++hop) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            break;
+            return path;
+        }
+        if (hop == kMaxLinkHops) {
+            throw CreateFailure{ELOOP};
         }
         std::error_code error;
         const std::filesystem::path link = std::filesystem::read_symlink(path, error);
         if (error || link.empty()) {
-            break;
+            throw CreateFailure{error ? error.value() : ENOENT};
         }
-        if (link.is_absolute()) {
-            path = link.string();
-        } else {
-            const auto slash = path.rfind('/');
-            path = slash == std::string::npos ? link.string()
-                                              : path.substr(0, slash + 1) + link.string();
-        }
+        const auto slash = path.rfind('/');
+        path = link.is_absolute() || slash == std::string::npos
+                   ? link.string()
+                   : path.substr(0, slash + 1) + link.string();
     }
-    return path;
 }
 
-// Whether the target exists. Throws the create error when it exists but cannot be opened for
-// writing (a read-only file, a folder, ...) or a folder on the way is not one. Opening it
-// without truncating changes nothing; non-blocking so that a pipe without reader cannot hang.
-bool ProbeTarget(const std::string& path, const std::string& target, struct stat& info) {
-    FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!probe.IsOpen()) {
+// The existing target, opened for writing without changing it; not open when there is none.
+// Non-blocking, so that a pipe without a reader cannot hang.
+FileDescriptor OpenExisting(const std::string& target, struct stat& info) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) {
         if (errno == ENOENT) {
-            return false;
-        }
-        ThrowCreateError(path, errno);
-    }
-    if (::fstat(probe.Get(), &info) != 0) {
-        ThrowCreateError(path, errno);
-    }
-    return true;
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string TemporaryPath(const Location& location, std::uint64_t random) {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) {
-        suffix += kAlphabet[random % (sizeof kAlphabet - 1)];
-        random /= sizeof kAlphabet - 1;
-    }
-    return location.folder + "/." + location.name.substr(0, kMaxNameInTemporary) + "." + suffix;
-}
-
-// Creates a new hidden file with a unique name in the target's folder. `mode` is given to the
-// system as for any new file (so the umask applies). Not open when the folder allows none.
-FileDescriptor CreateTemporary(const Location& location, mode_t mode, std::string& path) {
-    static std::atomic<std::uint64_t> counter{0};
-    std::mt19937_64 random(
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter);
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        path = TemporaryPath(location, random());
-        FileDescriptor file(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-        if (file.IsOpen() || errno != EEXIST) {
             return file;
         }
+        throw CreateFailure{errno};
     }
-    return FileDescriptor();
+    if (::fstat(file.Get(), &info) != 0) {
+        throw CreateFailure{errno};
+    }
+    return file;
 }
 
-// Gives the new file the owner, group and permission bits of the file it replaces. The owner
-// can only be kept where the system allows it; the permission bits must be kept.
-bool TakeOverAttributes(int descriptor, const struct stat& existing) {
-    struct stat own {};
-    if (::fstat(descriptor, &own) != 0) {
-        return false;
+// A refusal is passed on (writing in place may still do); any other failure ends the save.
+int PassOnRefusal(int error) {
+    if (IsRefusal(error)) {
+        return error;
     }
-    if ((own.st_uid != existing.st_uid || own.st_gid != existing.st_gid) &&
-        ::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
-        // Not permitted: the file stays ours, as any file we create would.
-    }
-    return ::fchmod(descriptor, existing.st_mode & 07777) == 0;
+    throw CreateFailure{error};
 }
 
-void SyncFolder(const std::string& folder) {
-    FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.IsOpen()) {
-        ::fsync(handle.Get());  // makes the rename durable; nothing to do if it cannot
-    }
-}
-
-// Writes `bytes` into a temporary file next to the target and renames it over the target, so
-// the old content stays whole until the new one is complete. Returns false, leaving nothing
-// behind, when the folder allows no temporary file or the rename is refused. Throws
-// EStreamWriteError when writing fails.
-bool ReplaceThroughTemporary(const std::string& target, const struct stat* existing,
-                             std::string_view bytes) {
+// Writes `bytes` into a new file in the target's folder, made like the existing target, and
+// renames it over the target, so the old content stays whole until the new one is complete.
+// Returns 0 when done, or the errno of a refusal (the folder takes no new file, the new file
+// cannot be made like the old one) that leaves nothing behind and nothing changed.
+int ReplaceThroughTemporary(const std::string& target, const FileDescriptor* existing,
+                            const struct stat& info, std::string_view bytes) {
     const Location location = SplitPath(target);
-    std::string temporaryPath;
-    FileDescriptor file = CreateTemporary(location, existing ? 0600 : 0666, temporaryPath);
-    if (!file.IsOpen()) {
-        return false;
+    if (location.name.empty() || location.name == "." || location.name == "..") {
+        throw CreateFailure{target.empty() ? ENOENT : EISDIR};
     }
-    RemoveUnlessReleased temporary(temporaryPath);
-    if (existing && !TakeOverAttributes(file.Get(), *existing)) {
-        return false;
+    const FileDescriptor folder(::open(location.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen()) {
+        throw CreateFailure{errno};
     }
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close()) {
+    TemporaryFile temporary(folder.Get(), location.name, existing ? 0600 : 0666);
+    if (!temporary.IsOpen()) {
+        return PassOnRefusal(temporary.Error());
+    }
+    if (existing) {
+        if (const int error = CarryOverAttributes(existing->Get(), info, temporary.Get())) {
+            return PassOnRefusal(error);
+        }
+    }
+    if (!WriteAll(temporary.Get(), bytes) || ::fsync(temporary.Get()) != 0) {
         throw EStreamWriteError();
     }
-    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        return false;
+    if (const int error = temporary.Replace(); error != 0) {
+        if (IsRefusal(error)) {
+            return error;
+        }
+        throw EStreamWriteError();
     }
-    temporary.Release();
-    SyncFolder(location.folder);
-    return true;
+    return 0;
 }
 
-// The plain way: empties or creates the target and writes into it. Used where no temporary file
-// can stand in for the target.
-void WriteInPlace(const std::string& path, const std::string& target, std::string_view bytes) {
-    FileDescriptor file(
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!file.IsOpen()) {
-        ThrowCreateError(path, errno);
+// Writes the bytes over the old content of a regular file, once the space for them is set
+// aside, and cuts off what is left of the old content. Running out of space is thus found
+// before the old content is touched.
+void Overwrite(FileDescriptor& file, const struct stat& info, std::string_view bytes) {
+    if (!ReserveSpace(file.Get(), info, bytes.size())) {
+        throw EStreamWriteError();
     }
-    if (!WriteAll(file.Get(), bytes) || !file.Close()) {
+    if (!WriteAll(file.Get(), bytes) ||
+        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 ||
+        ::fsync(file.Get()) != 0 || !file.Close()) {
         throw EStreamWriteError();
     }
 }
 
-bool NamesAFile(const std::string& name) {
-    return !name.empty() && name != "." && name != "..";
+void WriteResolved(const std::string& target, std::string_view bytes) {
+    struct stat info {};
+    FileDescriptor existing = OpenExisting(target, info);
+    if (existing.IsOpen() && !S_ISREG(info.st_mode)) {
+        // A pipe or a device is written to as it is, never replaced.
+        if (!WriteAll(existing.Get(), bytes) || !existing.Close()) {
+            throw EStreamWriteError();
+        }
+        return;
+    }
+    if (!FileSizeLimitAllows(bytes.size())) {
+        throw EStreamWriteError();
+    }
+    // A file with several names keeps its inode, so that every name shows the new content.
+    if (existing.IsOpen() && info.st_nlink > 1) {
+        Overwrite(existing, info, bytes);
+        return;
+    }
+    const int refusal =
+        ReplaceThroughTemporary(target, existing.IsOpen() ? &existing : nullptr, info, bytes);
+    if (refusal == 0) {
+        return;
+    }
+    if (!existing.IsOpen()) {
+        throw CreateFailure{refusal};
+    }
+    Overwrite(existing, info, bytes);
 }
 
 }  // namespace
 
 void WriteLogFile(const std::string& path, std::string_view bytes) {
-    const std::string target = FollowLinks(path);
-    struct stat existing {};
-    const bool exists = ProbeTarget(path, target, existing);
-    // Only a regular file is replaced; a device or a pipe is written to as it is.
-    const bool replaceable =
-        NamesAFile(SplitPath(target).name) && (!exists || S_ISREG(existing.st_mode));
-    if (replaceable && ReplaceThroughTemporary(target, exists ? &existing : nullptr, bytes)) {
-        return;
+    try {
+        if (path.find('\0') != std::string::npos) {
+            throw CreateFailure{EINVAL};
+        }
+        WriteResolved(FollowLinks(path), bytes);
+    } catch (const CreateFailure& failure) {
+        throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
+                               DescribeError(failure.error));
     }
-    WriteInPlace(path, target, bytes);
 }
 
 }  // namespace trov

@@ -172,7 +172,7 @@ private slots:
                                                 icon = box->icon();
                                                 buttons = box->buttons();
                                                 modality = box->windowModality();
-                                                QVERIFY(!focused.window.isActiveWindow());
+                                                QTRY_VERIFY(!focused.window.isActiveWindow());
                                                 QTest::keyClick(box, Qt::Key_Return);
                                             });
         QVERIFY(opened);

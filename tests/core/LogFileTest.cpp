@@ -1,189 +1,21 @@
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "LogFile.h"
+#include "LogFileTestSupport.h"
 
-namespace trov {
+namespace trov::logfile_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The account that tests needing real permission checks run under when the tests run as root.
-constexpr uid_t kUnprivilegedUser = 65534;
-constexpr gid_t kUnprivilegedGroup = 65534;
-
-bool IsRoot() {
-    return ::geteuid() == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void CreateFile(const std::string& path, std::string_view content, mode_t mode = 0644) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-struct stat StatOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
-    return info;
-}
-
-// Every name in a folder, hidden ones included, so that a temporary file left behind shows.
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// How a save ended: "ok", "create" or "write" with the error's message, or "other".
-struct SaveOutcome {
-    std::string kind;
-    std::string message;
-};
-
-SaveOutcome Save(const std::string& path, std::string_view bytes) {
-    try {
-        WriteLogFile(path, bytes);
-        return {"ok", ""};
-    } catch (const EFileCreateError& error) {
-        return {"create", error.Message()};
-    } catch (const EStreamWriteError& error) {
-        return {"write", error.Message()};
-    } catch (const std::exception& error) {
-        return {"other", error.what()};
-    }
-}
-
-struct ChildSettings {
-    bool unprivileged = false;            // drop root, so that permission bits count
-    std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
-    std::string mustReach;                // a folder the child must be able to enter
-};
-
-// Runs the save in a child process with the given limits and reports how it ended. Kind
-// "skipped" when the child could not take on the settings.
-SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
-                        const ChildSettings& settings) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return {"skipped", "no pipe"};
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return {"skipped", "no fork"};
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        SaveOutcome outcome;
-        if (settings.unprivileged && IsRoot() &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
-             ::setuid(kUnprivilegedUser) != 0)) {
-            outcome = {"skipped", std::string("cannot drop root: ") + std::strerror(errno)};
-        } else if (!settings.mustReach.empty() && ::access(settings.mustReach.c_str(), X_OK) != 0) {
-            outcome = {"skipped", "cannot reach " + settings.mustReach};
-        } else {
-            if (settings.fileSizeLimit) {
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            outcome = Save(path, bytes);
-        }
-        const std::string report = outcome.kind + '\n' + outcome.message;
-        const ssize_t written = ::write(channel[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {"crashed", report};
-    }
-    const auto newline = report.find('\n');
-    return {report.substr(0, newline), report.substr(newline + 1)};
-}
-
-std::string CreateError(const std::string& path, const char* description) {
-    return "Cannot create file \"" + path + "\". " + description;
-}
-
-class LogFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = fs::path(::testing::TempDir()) / "trov-logfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-        savedUmask_ = ::umask(022);
-    }
-
-    void TearDown() override {
-        ::umask(savedUmask_);
-        // Give every folder back its write permission so that everything can be removed.
-        ::chmod(dir_.c_str(), 0755);
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            if (entry.is_directory() && !entry.is_symlink()) {
-                ::chmod(entry.path().c_str(), 0755);
-            }
-        }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
-
-    // Hands the test folder (and the named paths in it) to the unprivileged account, so that a
-    // child running under it can work there.
-    void HandToUnprivileged(std::initializer_list<std::string> paths) {
-        if (!IsRoot()) {
-            return;
-        }
-        ASSERT_EQ(::chown(dir_.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
-        for (const std::string& path : paths) {
-            ASSERT_EQ(::lchown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0) << path;
-        }
-    }
-
-    std::string dir_;
-
-private:
-    mode_t savedUmask_ = 022;
-};
 
 TEST_F(LogFileTest, WritesExactlyTheBytesIntoANewFile) {
     const struct {
@@ -371,9 +203,11 @@ TEST_F(LogFileTest, ReadOnlyFileGivesTheCreateErrorAndStaysUnchanged) {
     } cases[] = {{"the file", path}, {"a link to it", Path("link.txt")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveOutcome outcome =
-            SaveInChild(c.path, "new text",
-                        {.unprivileged = true, .fileSizeLimit = std::nullopt, .mustReach = dir_});
+        const SaveOutcome outcome = SaveInChild(c.path, "new text",
+                                                {.unprivileged = true,
+                                                 .fileSizeLimit = std::nullopt,
+                                                 .mustReach = dir_,
+                                                 .spareDescriptors = std::nullopt});
         if (outcome.kind == "skipped") {
             GTEST_SKIP() << outcome.message;
         }
@@ -391,11 +225,16 @@ TEST_F(LogFileTest, FolderWithoutWritePermissionGetsTheFileWrittenInPlace) {
     HandToUnprivileged({path});
     const ino_t inode = StatOf(path).st_ino;
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    const SaveOutcome replaced = SaveInChild(
-        path, "new text", {.unprivileged = true, .fileSizeLimit = std::nullopt, .mustReach = dir_});
-    const SaveOutcome created =
-        SaveInChild(Path("new.txt"), "x",
-                    {.unprivileged = true, .fileSizeLimit = std::nullopt, .mustReach = dir_});
+    const SaveOutcome replaced = SaveInChild(path, "new text",
+                                             {.unprivileged = true,
+                                              .fileSizeLimit = std::nullopt,
+                                              .mustReach = dir_,
+                                              .spareDescriptors = std::nullopt});
+    const SaveOutcome created = SaveInChild(Path("new.txt"), "x",
+                                            {.unprivileged = true,
+                                             .fileSizeLimit = std::nullopt,
+                                             .mustReach = dir_,
+                                             .spareDescriptors = std::nullopt});
     ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
     if (replaced.kind == "skipped") {
         GTEST_SKIP() << replaced.message;
@@ -423,8 +262,11 @@ TEST_F(LogFileTest, ShortWriteGivesTheWriteErrorAndKeepsTheOldContent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveOutcome outcome = SaveInChild(
-            c.path, text, {.unprivileged = false, .fileSizeLimit = 100, .mustReach = ""});
+        const SaveOutcome outcome = SaveInChild(c.path, text,
+                                                {.unprivileged = false,
+                                                 .fileSizeLimit = 100,
+                                                 .mustReach = "",
+                                                 .spareDescriptors = std::nullopt});
         ASSERT_NE(outcome.kind, "skipped") << outcome.message;
         EXPECT_EQ(outcome.kind, "write");
         EXPECT_EQ(outcome.message, "Stream write error");
@@ -437,21 +279,23 @@ TEST_F(LogFileTest, ShortWriteGivesTheWriteErrorAndKeepsTheOldContent) {
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"existing.txt"});
 }
 
-TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteError) {
+TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteErrorAndKeepsTheOldContent) {
     const std::string path = Path("in-place.txt");
     CreateFile(path, "old");
     HandToUnprivileged({path});
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    const SaveOutcome outcome =
-        SaveInChild(path, std::string(1000, 'n'),
-                    {.unprivileged = true, .fileSizeLimit = 100, .mustReach = dir_});
+    const SaveOutcome outcome = SaveInChild(path, std::string(1000, 'n'),
+                                            {.unprivileged = true,
+                                             .fileSizeLimit = 100,
+                                             .mustReach = dir_,
+                                             .spareDescriptors = std::nullopt});
     ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
     if (outcome.kind == "skipped") {
         GTEST_SKIP() << outcome.message;
     }
     EXPECT_EQ(outcome.kind, "write");
     EXPECT_EQ(outcome.message, "Stream write error");
-    EXPECT_EQ(ReadFile(path), std::string(100, 'n'));
+    EXPECT_EQ(ReadFile(path), "old");
 }
 
 // A pipe or a device is written to, never replaced by a regular file.
@@ -471,4 +315,4 @@ TEST_F(LogFileTest, PipeIsWrittenToAndStaysAPipe) {
 }
 
 }  // namespace
-}  // namespace trov
+}  // namespace trov::logfile_test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FolderState.h"
+#include "LogFileTestSupport.h"
+
+namespace trov::logfile_test {
+
+// One way a save can meet a file system: a folder made ready by `prepare` (run as root where
+// the tests run as root), the name saved to in it, the text, and the saving process's settings.
+struct Situation {
+    const char* name;
+    // Options of a small tmpfs mounted as the folder in a mount namespace of its own; nullptr
+    // for a plain folder next to the test's other files.
+    const char* tmpfsOptions;
+    // Returns why the folder cannot be made ready on this machine, or "".
+    std::function<std::string(const std::string& folder)> prepare;
+    std::string file;
+    std::string bytes;
+    ChildSettings saver;
+    // The outcome expected: "ok", "create" with the system's description, or "write".
+    const char* kind;
+    const char* description = "";
+};
+
+// How a situation turned out, seen from a process that kept the folder's mounts.
+struct SituationReport {
+    std::string skipped;  // why the situation could not be set up; empty when it ran
+    std::string path;     // the path saved to
+    SaveOutcome outcome;
+    FolderState before;
+    FolderState after;
+    std::uint64_t reachedInode = 0;  // the file the path reached before the save; 0: none
+};
+
+// Sets the situation up in `folder` (a new folder of that name), saves, and reports.
+SituationReport RunSituation(const Situation& situation, const std::string& folder);
+
+// Checks a report against what the situation expects: the new text under every name of the
+// file reached and everything else as before, or the expected error and everything as before.
+void CheckSituation(const Situation& situation, const SituationReport& report);
+
+// Helpers for `prepare`; each returns "" or why it cannot be done here.
+// An owner or group of kKeep leaves the one the file gets as it is.
+inline constexpr uid_t kKeep = static_cast<uid_t>(-1);
+std::string MakeFile(const std::string& path, const std::string& content, mode_t mode,
+                     uid_t owner = kKeep, gid_t group = kKeep);
+std::string SetAttribute(const std::string& path, const char* name, const std::string& value);
+std::string FillSpace(const std::string& folder);
+std::string FillInodes(const std::string& folder);
+
+// An access control list in the form the system keeps as an extended attribute.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+std::string AclValue(const std::vector<AclEntry>& entries);
+
+inline constexpr std::uint16_t kAclUserObject = 0x01;
+inline constexpr std::uint16_t kAclUser = 0x02;
+inline constexpr std::uint16_t kAclGroupObject = 0x04;
+inline constexpr std::uint16_t kAclMask = 0x10;
+inline constexpr std::uint16_t kAclOther = 0x20;
+inline constexpr std::uint32_t kAclNoId = 0xFFFFFFFF;
+
+}  // namespace trov::logfile_test
