@@ -25,10 +25,11 @@
 #include <string>
 #include <vector>
 
+#include <trov/NumberText.h>
+
 #include "Application.h"
 #include "Controls.h"
 #include "LogArea.h"
-#include "NumberText.h"
 #include "Unit1.h"
 
 namespace trov {

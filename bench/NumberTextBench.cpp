@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+#include <trov/detail/FloatControl.h>
 
 namespace {
 

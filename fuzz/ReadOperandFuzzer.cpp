@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+#include <trov/detail/FloatControl.h>
 
 namespace {
 

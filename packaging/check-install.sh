@@ -75,6 +75,13 @@ for dir in share/applications share/metainfo share/icons; do
     done < <(find "$usr/$dir" -type f 2>/dev/null)
 done
 
+# The core's library, headers and CMake package belong to the component trov_core_dev, which a
+# full install (and so the .deb) leaves out.
+while IFS= read -r file; do
+    fail "development file in the full install: ${file#"$usr"/}"
+done < <(find "$usr" \( -path "$usr/include/*" -o -name 'libtrov_core*' -o -path '*/cmake/trov_core*' \) \
+    -print 2>/dev/null)
+
 # AppStream's own view of the installed tree: metainfo, desktop entry and icon together.
 "$appstreamcli" validate-tree --no-net --no-color "$root" || fail "appstreamcli validate-tree"
 

@@ -7,8 +7,9 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    # run: the font whose widths match the windows' layout
-    fonts-urw-base35
+    # run: the font whose widths match the windows' layout; Qt's own texts in the user's
+    # language (file dialog, context menus)
+    fonts-urw-base35 qt6-translations-l10n
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
@@ -17,20 +18,46 @@ packages=(
     libxcb1-dev
     # validation of the desktop integration
     desktop-file-utils appstream
+    # tests and screenshots under a Russian locale and a dark colour scheme
+    locales qt6ct
 )
+
+# Locales that the tests run in; generated once, when missing.
+locales=(ru_RU.UTF-8)
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+
+# Generates the locales above that are missing (the locales package must be installed).
+generate_locales() {
+    local wanted missing_locales=()
+    for wanted in "${locales[@]}"; do
+        # locale -a spells them in lower case without the dash: ru_RU.utf8.
+        local spelled=${wanted/UTF-8/utf8}
+        locale -a 2>/dev/null | grep -qx "$spelled" || missing_locales+=("$wanted")
+    done
+    [[ ${#missing_locales[@]} -eq 0 ]] && return 0
+    echo "Generating locales: ${missing_locales[*]}"
+    for wanted in "${missing_locales[@]}"; do
+        local line="$wanted ${wanted#*.}"
+        if ! grep -qx "$line" /etc/locale.gen 2>/dev/null; then
+            echo "$line" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    "${sudo[@]}" locale-gen >/dev/null
+}
 
 missing=()
 for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    sudo=(sudo)
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+generate_locales

@@ -8,11 +8,12 @@
 #include <clocale>
 #include <exception>
 
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+
 #include "ActivationKeeper.h"
 #include "ErrorBox.h"
-#include "Errors.h"
 #include "MessageText.h"
-#include "NumberText.h"
 #include "WindowPlacement.h"
 
 // The program's resources live in the static library trov_app; a static library's resources

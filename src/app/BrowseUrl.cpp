@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "FloatControl.h"
+#include <trov/FloatControl.h>
 
 namespace trov {
 namespace {

@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include <trov/FloatControl.h>
+
 #include "ActivationKeeper.h"
-#include "FloatControl.h"
 
 namespace trov {
 

@@ -11,15 +11,20 @@
 #include <string>
 #include <vector>
 
+#include <trov/Calculation.h>
+#include <trov/Cp1251.h>
+#include <trov/LogFile.h>
+
+#include "Announcement.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "Calculation.h"
 #include "Controls.h"
-#include "Cp1251.h"
+#include "EditColours.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
-#include "LogFile.h"
+#include "MenuBarKey.h"
+#include "ResultSelection.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
 #include "WindowFont.h"
@@ -66,9 +71,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setGeometry(geometry);
     edit->setFont(WindowFont());
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    edit->setPalette(palette);
+    KeepReadableOnWhite(edit);
     return edit;
 }
 
@@ -165,6 +168,9 @@ void TForm1::BuildControls(QWidget* client) {
     Label3->setAccessibleDescription(QStringLiteral("Разность A и B"));
     Label6 = NewLabel(GroupBox2, QStringLiteral("Label6"), kQuotientName, 16, 73);
     Label6->setAccessibleDescription(QStringLiteral("Частное A и B"));
+    for (QLabel* label : {Label1, Label2, Label3, Label6}) {
+        MakeResultSelectable(label);
+    }
 
     Button4 =
         NewButton(client, QStringLiteral("Button4"), QStringLiteral("Выход"), {336, 112, 67, 25});
@@ -232,6 +238,7 @@ void TForm1::BuildMenu() {
     N7->setObjectName(QStringLiteral("N7"));
     N8 = NewItem(N7, QStringLiteral("N8"), QStringLiteral("О программе..."));
     N9 = NewItem(N7, QStringLiteral("N9"), QStringLiteral("Автор"));
+    AddMenuBarKey(MainMenu1);
 }
 
 // Each command runs under the error guard, which shows an error that ends it in the error box.
@@ -330,6 +337,7 @@ void TForm1::Calculate() {
     for (const std::string& line : lines) {
         Memo1->AppendLine(QString::fromStdString(line));
     }
+    AnnounceChange(GroupBox2);
 }
 
 void TForm1::Reset() {

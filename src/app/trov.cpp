@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Application.h"
+#include "DesktopIntegration.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     ::signal(SIGPIPE, SIG_IGN);
     trov::TApplication application(argc, argv);
     application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
+    trov::JoinDesktop();
 
     // The main window first, then the About window, both hidden; they are destroyed in the
     // reverse order.

@@ -1,13 +1,13 @@
-#include "Calculation.h"
+#include <trov/Calculation.h>
 
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
 
-#include "CalculationSteps.h"
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+#include <trov/detail/Calculation.h>
+#include <trov/detail/FloatControl.h>
 
 namespace trov {
 namespace {

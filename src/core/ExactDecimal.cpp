@@ -1,4 +1,4 @@
-#include "ExactDecimal.h"
+#include <trov/detail/ExactDecimal.h>
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,5 @@
-#include "FloatControl.h"
+#include <trov/FloatControl.h>
+#include <trov/detail/FloatControl.h>
 
 namespace trov {
 namespace {

@@ -1,4 +1,4 @@
-#include "LogFile.h"
+#include <trov/LogFile.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Errors.h"
+#include <trov/Errors.h>
+
 #include "FileAttributes.h"
 #include "FileDescriptor.h"
 #include "FileOutput.h"

@@ -1,4 +1,5 @@
-#include "NumberText.h"
+#include <trov/NumberText.h>
+#include <trov/detail/DecimalForm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +14,9 @@
 
 #include <emmintrin.h>
 
-#include "Errors.h"
-#include "ExactDecimal.h"
-#include "FloatControl.h"
+#include <trov/Errors.h>
+#include <trov/detail/ExactDecimal.h>
+#include <trov/detail/FloatControl.h>
 
 namespace trov {
 namespace {

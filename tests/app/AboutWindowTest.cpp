@@ -171,7 +171,8 @@ private slots:
         // Sized to the text in its own font, on one line.
         QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // The link is reached with Tab; a click leaves the focus where it was.
+        QCOMPARE(label->focusPolicy(), label == form_->Label5 ? Qt::TabFocus : Qt::NoFocus);
         QVERIFY(!label->accessibleName().isEmpty());
         QVERIFY(!label->accessibleDescription().isEmpty());
     }

@@ -9,11 +9,12 @@
 #include <clocale>
 #include <stdexcept>
 
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "ErrorBox.h"
-#include "Errors.h"
-#include "NumberText.h"
 
 namespace trov {
 namespace {

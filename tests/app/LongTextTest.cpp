@@ -9,13 +9,14 @@
 #include <QtTest>
 #include <memory>
 
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "LogArea.h"
 #include "MessageText.h"
-#include "NumberText.h"
 #include "Unit1.h"
 
 namespace trov {

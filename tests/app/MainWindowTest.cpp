@@ -11,13 +11,14 @@
 #include <QtTest>
 #include <memory>
 
+#include <trov/NumberText.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
 #include "LogArea.h"
-#include "NumberText.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -140,7 +141,9 @@ private slots:
             QCOMPARE(label->pos(), geometry.topLeft());
             QCOMPARE(label->text(), text);
             QCOMPARE(label->width(), label->sizeHint().width());
-            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            // A result label takes the focus from a click, for copying; Tab never reaches it.
+            const bool result = parentName == QStringLiteral("GroupBox2");
+            QCOMPARE(label->focusPolicy(), result ? Qt::ClickFocus : Qt::NoFocus);
         } else {
             QCOMPARE(widget->geometry(), geometry);
         }

@@ -11,13 +11,14 @@
 #include <functional>
 #include <memory>
 
+#include <trov/NumberText.h>
+#include <trov/detail/FloatControl.h>
+
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "AuthorContact.h"
 #include "Controls.h"
-#include "FloatControl.h"
 #include "LogArea.h"
-#include "NumberText.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 

@@ -9,11 +9,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Calculation.h"
-#include "CalculationSteps.h"
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Calculation.h>
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+#include <trov/detail/Calculation.h>
+#include <trov/detail/FloatControl.h>
 
 #include "ControlWordTest.h"
 #include "HexFloat.h"

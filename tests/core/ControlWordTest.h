@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "FloatControl.h"
+#include <trov/detail/FloatControl.h>
 
 namespace trov {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Cp1251.h"
+#include <trov/Cp1251.h>
 
 namespace trov {
 namespace {

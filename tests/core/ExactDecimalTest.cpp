@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "ExactDecimal.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/NumberText.h>
+#include <trov/detail/ExactDecimal.h>
+#include <trov/detail/FloatControl.h>
 
 namespace trov {
 namespace {

@@ -1,4 +1,4 @@
-#include "FloatControl.h"
+#include <trov/detail/FloatControl.h>
 
 #include <gtest/gtest.h>
 

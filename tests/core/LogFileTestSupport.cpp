@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "Errors.h"
-#include "LogFile.h"
+#include <trov/Errors.h>
+#include <trov/LogFile.h>
 
 namespace trov::logfile_test {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
+#include <trov/detail/DecimalForm.h>
+#include <trov/detail/FloatControl.h>
 
 #include "ControlWordTest.h"
 #include "SeparatorTest.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "NumberText.h"
+#include <trov/NumberText.h>
+#include <trov/detail/DecimalForm.h>
 
 #include "HexFloat.h"
 #include "SeparatorTest.h"

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "FloatControl.h"
-#include "NumberText.h"
+#include <trov/Errors.h>
+#include <trov/NumberText.h>
 
 #include "HexFloat.h"
 #include "SeparatorTest.h"

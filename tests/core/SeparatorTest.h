@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "NumberText.h"
+#include <trov/NumberText.h>
 
 namespace trov {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "Calculation.h"
+#include <trov/Calculation.h>
 
 namespace trov {
 

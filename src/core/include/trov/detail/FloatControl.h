@@ -1,23 +1,13 @@
 #pragma once
 
+// The floating-point environment inside the core: the scope its entry points open, and raw
+// access to the control words and exception flags, for the tests that check both.
+
 #include <cstdint>
 
+#include <trov/FloatControl.h>
+
 namespace trov {
-
-// Keeps the floating-point control words of the code around it: on leaving the scope the
-// pending exception flags are cleared and the control words in force at its start are loaded
-// again, whatever the scope (or a library it called) did in between.
-class SavedFloatControl {
-public:
-    SavedFloatControl();
-    ~SavedFloatControl();
-    SavedFloatControl(const SavedFloatControl&) = delete;
-    SavedFloatControl& operator=(const SavedFloatControl&) = delete;
-
-private:
-    std::uint16_t savedX87Control_;
-    std::uint32_t savedSseControl_;
-};
 
 // Establishes the floating-point environment the number code needs, for the length of the
 // scope: x87 precision control 64-bit significand, round to nearest, all exceptions masked;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "NumberText.h"
+#include <trov/Extended.h>
 
 namespace trov {
 

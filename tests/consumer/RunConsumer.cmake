@@ -1,0 +1,71 @@
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DVERSION=... -P RunConsumer.cmake
+# Installs the component trov_core_dev of the build in BUILD_DIR into a fresh prefix under
+# WORK_DIR, checks what was installed, then configures, builds and runs the consumer project in
+# SOURCE_DIR against that prefix.
+foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "RunConsumer.cmake: ${variable} is not set")
+    endif()
+endforeach()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "failed (${result}): ${command}")
+    endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component trov_core_dev --prefix ${prefix})
+
+# The public headers are there, the detail headers are not.
+foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile.h NumberText.h)
+    if(NOT EXISTS ${prefix}/include/trov/${header})
+        message(FATAL_ERROR "include/trov/${header} is not installed")
+    endif()
+endforeach()
+file(GLOB_RECURSE detail LIST_DIRECTORIES true ${prefix}/include/trov/detail*)
+if(detail)
+    message(FATAL_ERROR "detail headers are installed: ${detail}")
+endif()
+
+# The version file accepts the version built and refuses the next major version, the way
+# find_package asks it.
+file(GLOB_RECURSE versionFile ${prefix}/*/trov_coreConfigVersion.cmake)
+if(NOT versionFile)
+    message(FATAL_ERROR "trov_coreConfigVersion.cmake is not installed")
+endif()
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+math(EXPR nextMajor "${major} + 1")
+foreach(request ${VERSION} ${nextMajor}.0)
+    set(PACKAGE_FIND_VERSION ${request})
+    string(REPLACE "." ";" parts ${request})
+    list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+    list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+    set(PACKAGE_VERSION_COMPATIBLE)
+    include(${versionFile})
+    if(request STREQUAL VERSION AND NOT PACKAGE_VERSION_COMPATIBLE)
+        message(FATAL_ERROR "the package refuses its own version ${VERSION}")
+    elseif(NOT request STREQUAL VERSION AND PACKAGE_VERSION_COMPATIBLE)
+        message(FATAL_ERROR "the package accepts version ${request}")
+    endif()
+endforeach()
+
+set(generator)
+find_program(ninja NAMES ninja ninja-build)
+if(ninja)
+    set(generator -G Ninja)
+endif()
+# Only the fresh prefix may provide the package: no package registry, no system folders.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build ${generator}
+    -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
+    -DTROV_PREFIX=${prefix}
+    -DTROV_VERSION=${VERSION})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/consumer)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on a private X server: its window's class must be the
+# one its desktop entry names (StartupWMClass), and the menu bar must work from F10 alone:
+# F10, Enter, Enter runs "Считать"; F10, Enter, Down, Down, Enter opens "Сохранить", whose
+# file then holds the results of that calculation.
+#
+# Usage: desktop_entry_and_f10.sh TROV DESKTOP-ENTRY
+# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
+set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+
+trov=$1
+entry=$2
+readonly kTitle='^TROV v1\.0 by YELK$'
+readonly kSaveDialogTitle='^Посетите наш сайт - '
+
+make_work_dir e2e-desktop
+trov_pid=''
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/trov.log ]]; then
+        echo "program output:" >&2
+        sed 's/^/  /' "$work/trov.log" >&2
+    fi
+    if [[ -n ${TROV_E2E_ARTIFACTS:-} && -n $display ]]; then
+        mkdir -p "$TROV_E2E_ARTIFACTS"
+        import -window root "$TROV_E2E_ARTIFACTS/desktop-screen.png" 2>/dev/null &&
+            echo "screenshot: $TROV_E2E_ARTIFACTS/desktop-screen.png" >&2
+    fi
+    exit 1
+}
+wait_for_timed_out() { fail "timed out after $1 s waiting for $2"; }
+wait_for_check() {
+    [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || fail "the program ended early"
+}
+
+# The class that the desktop entry promises.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[[ -n $wm_class ]] || fail "$entry names no StartupWMClass"
+
+start_xvfb "$work" 1280x1024x24 -noreset
+make_private_home "$work"
+env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    "$trov" >"$work/trov.log" 2>&1 &
+trov_pid=$!
+on_exit_kill "$trov_pid"
+
+focus() {
+    xdotool mousemove --window "$1" 20 20
+    xdotool windowfocus --sync "$1"
+}
+
+wait_for 20 "the main window" find_window "$kTitle"
+main=$window
+focus "$main"
+
+# WM_CLASS(STRING) = "instance", "class": docks match the class to the entry.
+classes=$(xprop -id "$main" WM_CLASS)
+[[ $classes == *", \"$wm_class\"" ]] ||
+    fail "the window's class ($classes) is not the entry's StartupWMClass ($wm_class)"
+
+# The operands, then "Считать" through the menu from the keyboard: F10 highlights "Файл",
+# Enter opens it at "Считать", Enter runs it. (Tab would have reached "Считать" as well;
+# nothing but the menu is used from here.)
+xdotool type --delay 30 '2'
+xdotool key Tab
+xdotool type --delay 30 '3'
+xdotool key F10
+sleep 0.3
+xdotool key Return
+sleep 0.3
+xdotool key Return
+sleep 0.3
+# "Сохранить" is two items further down, past the separator and "Очистить".
+xdotool key F10
+sleep 0.3
+xdotool key Return Down Down
+sleep 0.3
+xdotool key Return
+
+wait_for 15 "the save dialog" find_window "$kSaveDialogTitle"
+dialog=$window
+focus "$dialog"
+target=$work/result.txt
+xdotool key ctrl+a
+xdotool type --delay 20 "$target"
+xdotool key Return
+saved() { [[ -f $target ]]; }
+wait_for 10 "$target to be written" saved
+
+printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
+    '0.666666666666667 - частное' | iconv -f UTF-8 -t CP1251 >"$work/expected"
+# The file is written in one step, but give it a moment to be complete.
+sleep 0.2
+cmp -s "$work/expected" "$target" || fail "the saved log is not that of 2 and 3: $(iconv -f CP1251 -t UTF-8 "$target" | tr '\r\n' '  ')"
+echo "PASS: class \"$wm_class\" matches the desktop entry; F10 ran \"Считать\" and \"Сохранить\""
