@@ -20,6 +20,8 @@ packages=(
     desktop-file-utils appstream
     # tests and screenshots under a Russian locale and a dark colour scheme
     locales qt6ct
+    # structure checks (scripts/check-structure.sh)
+    clang-tidy python3
 )
 
 # Locales that the tests run in; generated once, when missing.

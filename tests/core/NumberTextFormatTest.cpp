@@ -141,7 +141,7 @@ TEST_P(NumberTextFormat, NonFiniteValuesGetADefinedText) {
 
 // Every double formats to at most 22 characters whose value lies within half a unit of the
 // 15th significant digit of the double, plus at most half a unit of the 18th digit that the
-// first stage may add.
+// first rounding, to the 18 digits of W (NumberText.h), may add.
 TEST_P(NumberTextFormat, RandomDoublesAcrossTheRangeStayWithinHalfAUnitOfTheLastDigit) {
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 20000; ++i) {

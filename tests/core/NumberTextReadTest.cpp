@@ -352,8 +352,9 @@ TEST_P(NumberTextRead, DigitsBeyondTwoToTheSixtyFourAreRoundedOneStepAtATime) {
     EXPECT_NE(187876131233047068192.0L, 187876131233047068208.0L);
 }
 
-// The reading rules spelled out plainly: N from every digit, one rounded step at a time, then
-// scaled. The reader must agree with it bit for bit, however it organises its work.
+// ReadOperand's value as NumberText.h states it, spelled out plainly: N, the integer of all the
+// digits, built one rounded step at a time, then scaled by 10^k, k the exponent less the count
+// of fraction digits. The reader must agree with it bit for bit, however it organises its work.
 struct PlainReading {
     bool valid;
     Extended value;

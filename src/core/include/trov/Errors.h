@@ -4,6 +4,18 @@
 #include <string>
 #include <utility>
 
+// The core's error classes, all derived from trov::Exception, each with a message as the error
+// box shows:
+//   EConvertError      "'1.5' is not a valid floating point value"   (ReadOperand)
+//   EOverflow          "Floating point overflow"                      (Calculate)
+//   EZeroDivide        "Floating point division by zero"              (Calculate)
+//   EInvalidOp         "Invalid floating point operation"             (Calculate)
+//   EFileCreateError   "Cannot create file \"/home/u/log.txt\". Permission denied"
+//                                                                     (WriteLogFile)
+//   EStreamWriteError  "Stream write error"                           (WriteLogFile)
+// EOverflow, EZeroDivide and EInvalidOp are EMathError, itself an EExternal: a fault the
+// floating-point unit would trap. A caller that shows the messages catches trov::Exception.
+
 namespace trov {
 
 // Base of every error the program reports in its error box. Carries the message text exactly as
