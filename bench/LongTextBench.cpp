@@ -31,6 +31,7 @@
 #include "Controls.h"
 #include "LogArea.h"
 #include "Unit1.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -240,7 +241,6 @@ int Run(const std::vector<int>& lengths) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     trov::TApplication application(argc, argv);
-    application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
     application.setQuitOnLastWindowClosed(false);
     trov::SetDecimalSeparator('.');
     return trov::Run(trov::LengthsFrom(argc, argv));

@@ -1,8 +1,15 @@
 #include "Controls.h"
 
 #include <QFocusEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <limits>
+
+#include "EditColours.h"
+#include "WindowFont.h"
 
 namespace trov {
 namespace {
@@ -20,6 +27,61 @@ bool SelectsAllOnFocus(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+// Sets a label's caption and lets the label take the width of its text. A label never wraps:
+// what lies beyond its parent's edge is cut off there.
+void SetCaption(QLabel* label, const QString& caption) {
+    if (label->text() != caption) {
+        label->setText(caption);
+        label->adjustSize();
+    }
+}
+
+void SetText(TEdit* edit, const QString& text) {
+    if (edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->move(left, top);
+    SetCaption(label, caption);
+    return label;
+}
+
+TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* edit = new TEdit(QStringLiteral("0"), parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setFont(WindowFont());
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
+    KeepReadableOnWhite(edit);
+    return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption,
+                       const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+TGroupBox* NewGroupBox(QWidget* parent, const QString& name, const QString& title,
+                       const QRect& geometry) {
+    auto* box = new TGroupBox(title, parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::NoFocus);  // Tab skips it; the arrow keys reach it
+    return box;
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

@@ -2,6 +2,11 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
 
 namespace trov {
 
@@ -26,5 +31,30 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The controls of the main window, built with the settings common to their kind. Each gets its
+// object name, its parent and its place.
+
+// A label in the window font that sizes itself to its caption on one line and never wraps.
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top);
+
+// An edit box holding "0", in its own copy of the window font, on a white background.
+TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry);
+
+// A push button that is neither a default nor a cancel button, reached by Tab and by a click.
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption,
+                       const QRect& geometry);
+
+// A group box that Tab skips; the arrow keys reach it.
+TGroupBox* NewGroupBox(QWidget* parent, const QString& name, const QString& title,
+                       const QRect& geometry);
+
+// Sets a label's caption and lets the label take the width of its text. A label never wraps:
+// what lies beyond its parent's edge is cut off there. Setting the caption it has changes
+// nothing.
+void SetCaption(QLabel* label, const QString& caption);
+
+// Sets an edit box's text; setting the text it has changes nothing, not even the selection.
+void SetText(TEdit* edit, const QString& text);
 
 }  // namespace trov

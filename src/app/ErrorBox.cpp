@@ -1,16 +1,24 @@
 #include "ErrorBox.h"
 
-#include <QApplication>
 #include <QWidget>
+#include <exception>
 
-#include "Application.h"
+#include <trov/Errors.h>
+
+#include "ApplicationMessageBox.h"
+#include "ApplicationTitle.h"
 
 namespace trov {
 namespace {
 
 constexpr char16_t kPeriodCode = u'.';
-// The caption is the application title as the window system holds it, at most 255 characters.
-constexpr int kMaxCaptionLength = 255;
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+        return QString::fromStdString(own->Message());
+    }
+    return QString::fromLocal8Bit(error.what());
+}
 
 }  // namespace
 
@@ -25,10 +33,21 @@ void ShowErrorBox(const QString& message) {
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
-    const TApplication* application = Application();
-    const QString title = application ? application->Title() : QApplication::applicationName();
-    TApplication::MessageBox(ErrorBoxText(message), title.left(kMaxCaptionLength),
-                             QMessageBox::Critical);
+    ApplicationMessageBox(ErrorBoxText(message), QString::fromUtf8(kApplicationTitle),
+                          QMessageBox::Critical);
+}
+
+bool RunGuarded(const std::function<void()>& handling) {
+    QString message;
+    try {
+        handling();
+        return true;
+    } catch (const std::exception& error) {
+        message = MessageOf(error);
+    }
+    // Shown outside the handler, so that the box's own event loop runs with no error in flight.
+    ShowErrorBox(message);
+    return false;
 }
 
 }  // namespace trov

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 
+#include "EnterKey.h"
+
 namespace trov {
 namespace {
 
@@ -19,10 +21,8 @@ bool CanTakeFocus(const QWidget* widget) {
     return widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
-bool IsEnter(const QKeyEvent& key) {
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    return enter && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
+// Any modifier but the keypad's own makes Enter no press of the focused button.
+constexpr Qt::KeyboardModifiers kNotPlainEnter = ~Qt::KeyboardModifiers(Qt::KeypadModifier);
 
 }  // namespace
 
@@ -69,7 +69,8 @@ bool TFocusOrder::HandleKey(QWidget* widget, QKeyEvent* key) {
                 break;
         }
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && IsEnter(*key)) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && IsEnterWithout(*key, kNotPlainEnter)) {
         button->click();
         return true;
     }

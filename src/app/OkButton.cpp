@@ -7,6 +7,8 @@
 #include <QPainterPathStroker>
 #include <QPixmap>
 
+#include "EnterKey.h"
+
 namespace trov {
 namespace {
 
@@ -88,7 +90,7 @@ QIcon TOkButton::TickIcon() {
 void TOkButton::keyPressEvent(QKeyEvent* event) {
     // Enter is the window's key: it presses this button only without Shift, Ctrl or Alt, which
     // the window checks. A push button would take Enter with any of them held.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterKey(*event)) {
         event->ignore();
         return;
     }

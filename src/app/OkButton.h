@@ -12,7 +12,6 @@ namespace trov {
 class TOkButton : public QPushButton {
     Q_OBJECT
 public:
-    static constexpr int kModalResult = 1;
     static constexpr int kGlyphSide = 18;
 
     explicit TOkButton(QWidget* parent = nullptr);

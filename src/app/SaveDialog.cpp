@@ -1,13 +1,12 @@
 #include "SaveDialog.h"
 
 #include <QFileDialog>
-#include <QScreen>
-#include <QWidget>
 #include <algorithm>
 
 #include <trov/FloatControl.h>
 
 #include "ActivationKeeper.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -22,11 +21,6 @@ QStringList NameFiltersFrom(const QString& filter) {
                            : QStringLiteral("%1 (%2)").arg(description, patterns));
     }
     return filters;
-}
-
-QPoint SaveDialogTopLeft(const QRect& monitor, const QSize& dialogSize) {
-    return monitor.topLeft() + QPoint((monitor.width() - dialogSize.width()) / 2,
-                                      (monitor.height() - dialogSize.height()) / 3);
 }
 
 TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
@@ -53,11 +47,7 @@ bool TSaveDialog::Execute() {
     }
     dialog.selectFile(FileName);
 
-    if (!dialog.testAttribute(Qt::WA_Resized)) {
-        dialog.adjustSize();
-    }
-    const QScreen* screen = owner_ ? owner_->screen() : dialog.screen();
-    dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size()));
+    PlaceSaveDialog(dialog, owner_);
 
     if (dialog.exec() != QDialog::Accepted) {
         return false;

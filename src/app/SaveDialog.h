@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +13,6 @@ namespace trov {
 // shows it: a type whose description is its pattern is shown as the pattern alone, any other
 // as "description (patterns)".
 QStringList NameFiltersFrom(const QString& filter);
-
-// Where the save dialog goes on a monitor: centred across, one third of the free height down.
-QPoint SaveDialogTopLeft(const QRect& monitor, const QSize& dialogSize);
 
 // The save-file dialog component: its settings, and Execute(), which shows the toolkit's own
 // file dialog modally with them.

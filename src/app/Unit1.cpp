@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <trov/Calculation.h>
@@ -16,11 +16,12 @@
 #include <trov/LogFile.h>
 
 #include "Announcement.h"
-#include "Application.h"
+#include "ApplicationMessageBox.h"
+#include "ApplicationTitle.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
-#include "EditColours.h"
+#include "ErrorBox.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
 #include "MenuBarKey.h"
@@ -35,64 +36,28 @@ namespace {
 constexpr int kClientWidth = 410;
 constexpr int kClientHeight = 144;
 
-const QString kSumName = QStringLiteral("сумма");
-const QString kDifferenceName = QStringLiteral("разность");
-const QString kProductName = QStringLiteral("произведение");
-const QString kQuotientName = QStringLiteral("частное");
+// The four result labels in GroupBox2, in the order they are built; they stand one under the
+// other in the order sum, difference, product, quotient. Before the first calculation, and
+// after Reset, each shows the name of its result; a calculation shows the result's caption.
+struct ResultRow {
+    ResultKind kind;
+    QLabel* TForm1::*label;
+    const char* objectName;
+    const char* description;  // what a screen reader reads besides the caption
+    int top;
+};
 
-// Sets a label's caption and lets the label take the width of its text. A label never wraps:
-// what lies beyond its parent's edge is cut off there.
-void SetCaption(QLabel* label, const QString& caption) {
-    if (label->text() != caption) {
-        label->setText(caption);
-        label->adjustSize();
-    }
-}
+constexpr int kResultLeft = 16;
+constexpr ResultRow kResultRows[] = {
+    {ResultKind::Sum, &TForm1::Label1, "Label1", "Сумма A и B", 20},
+    {ResultKind::Product, &TForm1::Label2, "Label2", "Произведение A и B", 56},
+    {ResultKind::Difference, &TForm1::Label3, "Label3", "Разность A и B", 38},
+    {ResultKind::Quotient, &TForm1::Label6, "Label6", "Частное A и B", 73},
+};
 
-void SetText(TEdit* edit, const QString& text) {
-    if (edit->text() != text) {
-        edit->setText(text);
-    }
-}
-
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    label->move(left, top);
-    SetCaption(label, caption);
-    return label;
-}
-
-TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* edit = new TEdit(QStringLiteral("0"), parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    edit->setFont(WindowFont());
-    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
-    KeepReadableOnWhite(edit);
-    return edit;
-}
-
-QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption,
-                       const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
-
-TGroupBox* NewGroupBox(QWidget* parent, const QString& name, const QString& title,
-                       const QRect& geometry) {
-    auto* box = new TGroupBox(title, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    box->setFocusPolicy(Qt::NoFocus);  // Tab skips it; the arrow keys reach it
-    return box;
+QString NameOf(ResultKind kind) {
+    const std::string_view name = ResultName(kind);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QAction* NewItem(QMenu* menu, const QString& name, const QString& caption) {
@@ -116,9 +81,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
-    setAccessibleName(windowTitle());
-    setAccessibleDescription(
-        QStringLiteral("Считает сумму, разность, произведение и частное двух чисел"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -129,6 +91,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     BuildControls(client);
+    SetAccessibleTexts();
+    BuildUrlAction();
+    ConfigureSaveDialog();
+    SetFocusOrder();
     BuildMenu();
     BindCommands();
     WriteStartLines();
@@ -140,69 +106,76 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() = default;
 
+// The controls, in the order they are built: of two overlapping ones, the later lies on top.
 void TForm1::BuildControls(QWidget* client) {
     GroupBox1 = NewGroupBox(client, QStringLiteral("GroupBox1"),
                             QStringLiteral("Введите пожалуйста 2 числа"), {8, 8, 169, 97});
     Label4 = NewLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("A:"), 16, 27);
     Label5 = NewLabel(GroupBox1, QStringLiteral("Label5"), QStringLiteral("B:"), 16, 52);
     Edit1 = NewEdit(client, QStringLiteral("Edit1"), {40, 32, 129, 21});
-    Edit1->setAccessibleName(QStringLiteral("Число A"));
-    Edit1->setAccessibleDescription(QStringLiteral("Первое число"));
     Edit2 = NewEdit(client, QStringLiteral("Edit2"), {40, 56, 129, 21});
-    Edit2->setAccessibleName(QStringLiteral("Число B"));
-    Edit2->setAccessibleDescription(QStringLiteral("Второе число"));
     Button1 =
         NewButton(client, QStringLiteral("Button1"), QStringLiteral("Считать"), {184, 112, 73, 25});
-    Button1->setAccessibleDescription(
-        QStringLiteral("Считает сумму, разность, произведение и частное A и B"));
-
     GroupBox2 = NewGroupBox(client, QStringLiteral("GroupBox2"), QStringLiteral("Результат"),
                             {184, 8, 217, 97});
-    // A result label has no accessible name of its own: a screen reader reads its caption,
-    // which is the result with the result's name.
-    Label1 = NewLabel(GroupBox2, QStringLiteral("Label1"), kSumName, 16, 20);
-    Label1->setAccessibleDescription(QStringLiteral("Сумма A и B"));
-    Label2 = NewLabel(GroupBox2, QStringLiteral("Label2"), kProductName, 16, 56);
-    Label2->setAccessibleDescription(QStringLiteral("Произведение A и B"));
-    Label3 = NewLabel(GroupBox2, QStringLiteral("Label3"), kDifferenceName, 16, 38);
-    Label3->setAccessibleDescription(QStringLiteral("Разность A и B"));
-    Label6 = NewLabel(GroupBox2, QStringLiteral("Label6"), kQuotientName, 16, 73);
-    Label6->setAccessibleDescription(QStringLiteral("Частное A и B"));
-    for (QLabel* label : {Label1, Label2, Label3, Label6}) {
-        MakeResultSelectable(label);
+    for (const ResultRow& row : kResultRows) {
+        this->*row.label = NewLabel(GroupBox2, QString::fromLatin1(row.objectName),
+                                    NameOf(row.kind), kResultLeft, row.top);
+        MakeResultSelectable(this->*row.label);
     }
-
     Button4 =
         NewButton(client, QStringLiteral("Button4"), QStringLiteral("Выход"), {336, 112, 67, 25});
-    Button4->setAccessibleDescription(QStringLiteral("Завершает программу"));
     Button5 = NewButton(client, QStringLiteral("Button5"), QStringLiteral("Сохранить"),
                         {264, 112, 67, 25});
-    Button5->setAccessibleDescription(
-        QStringLiteral("Сохраняет журнал результатов в текстовый файл"));
-
     // The log area lies below the client area: unseen, but in the tab order.
     Memo1 = new TLogArea(client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 152, 393, 121);
-    Memo1->setAccessibleName(QStringLiteral("Журнал результатов"));
-    Memo1->setAccessibleDescription(
-        QStringLiteral("Числа и результаты последнего вычисления, как их сохраняет «Сохранить»"));
-
     Button2 =
         NewButton(client, QStringLiteral("Button2"), QStringLiteral("Очистить"), {8, 112, 73, 23});
     Button2->setFont(SansSerifFont(8));
-    Button2->setAccessibleDescription(QStringLiteral("Возвращает окно в начальное состояние"));
+}
 
-    for (QPushButton* button : {Button1, Button4, Button5, Button2}) {
-        button->setAccessibleName(button->text());
+// What a screen reader reads: a name and a description for the window and every control. A
+// button's name is its caption; a result label has no name of its own, so that a screen reader
+// reads its caption, which is the result with the result's name.
+void TForm1::SetAccessibleTexts() {
+    const struct {
+        QWidget* widget;
+        QString name;
+        QString description;
+    } texts[] = {
+        {this, windowTitle(),
+         QStringLiteral("Считает сумму, разность, произведение и частное двух чисел")},
+        {Edit1, QStringLiteral("Число A"), QStringLiteral("Первое число")},
+        {Edit2, QStringLiteral("Число B"), QStringLiteral("Второе число")},
+        {Button1, Button1->text(),
+         QStringLiteral("Считает сумму, разность, произведение и частное A и B")},
+        {Button4, Button4->text(), QStringLiteral("Завершает программу")},
+        {Button5, Button5->text(), QStringLiteral("Сохраняет журнал результатов в текстовый файл")},
+        {Memo1, QStringLiteral("Журнал результатов"),
+         QStringLiteral("Числа и результаты последнего вычисления, как их сохраняет «Сохранить»")},
+        {Button2, Button2->text(), QStringLiteral("Возвращает окно в начальное состояние")},
+    };
+    for (const auto& text : texts) {
+        text.widget->setAccessibleName(text.name);
+        text.widget->setAccessibleDescription(text.description);
     }
+    for (const ResultRow& row : kResultRows) {
+        (this->*row.label)->setAccessibleDescription(QString::fromUtf8(row.description));
+    }
+}
 
+// "Автор" opens the author's web site through the action list's URL action.
+void TForm1::BuildUrlAction() {
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     BrowseURL1 = new TBrowseURL(ActionList1);
     BrowseURL1->setObjectName(QStringLiteral("BrowseURL1"));
     BrowseURL1->URL = QString::fromUtf8(kAuthorWebAddress);
+}
 
+void TForm1::ConfigureSaveDialog() {
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->Title =
@@ -211,7 +184,11 @@ void TForm1::BuildControls(QWidget* client) {
     SaveDialog1->DefaultExt = QStringLiteral("txt");
     SaveDialog1->Filter = QStringLiteral("*.txt|*.txt");
     SaveDialog1->FilterIndex = 1;
+}
 
+// Tab goes through the controls that take the focus by Tab; the arrow keys go through all of
+// them, the group boxes included.
+void TForm1::SetFocusOrder() {
     const QList<QWidget*> order{Edit1,   Edit2,   Button1, GroupBox1, GroupBox2,
                                 Button4, Button5, Memo1,   Button2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
@@ -305,17 +282,13 @@ void TForm1::SetAboutWindow(TForm2* form) {
 }
 
 QLabel* TForm1::ResultLabel(ResultKind kind) const {
-    switch (kind) {
-        case ResultKind::Sum:
-            return Label1;
-        case ResultKind::Difference:
-            return Label3;
-        case ResultKind::Product:
-            return Label2;
-        case ResultKind::Quotient:
-            return Label6;
+    for (const ResultRow& row : kResultRows) {
+        if (row.kind == kind) {
+            return this->*row.label;
+        }
     }
-    return Label1;
+    Q_UNREACHABLE();  // the table holds every kind of result
+    return nullptr;
 }
 
 void TForm1::WriteStartLines() {
@@ -344,10 +317,9 @@ void TForm1::Reset() {
     WriteStartLines();
     SetText(Edit1, QStringLiteral("0"));
     SetText(Edit2, QStringLiteral("0"));
-    SetCaption(Label1, kSumName);
-    SetCaption(Label2, kProductName);
-    SetCaption(Label3, kDifferenceName);
-    SetCaption(Label6, kQuotientName);
+    for (const ResultRow& row : kResultRows) {
+        SetCaption(this->*row.label, NameOf(row.kind));
+    }
 }
 
 void TForm1::Save() {
@@ -371,8 +343,8 @@ void TForm1::ShowAbout() {
 
 // The author box first; the web site opens only once the box has been dismissed.
 void TForm1::ShowAuthor() {
-    TApplication::MessageBox(QStringLiteral("Зевгоров aka YELK"), QStringLiteral("Автор"),
-                             QMessageBox::Information);
+    ApplicationMessageBox(QStringLiteral("Зевгоров aka YELK"), QStringLiteral("Автор"),
+                          QMessageBox::Information);
     BrowseURL1->Execute();
 }
 

@@ -76,6 +76,10 @@ public:
 
 private:
     void BuildControls(QWidget* client);
+    void SetAccessibleTexts();
+    void BuildUrlAction();
+    void ConfigureSaveDialog();
+    void SetFocusOrder();
     void BuildMenu();
     void BindCommands();
     QLabel* ResultLabel(ResultKind kind) const;

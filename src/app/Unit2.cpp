@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
+#include "EnterKey.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
 #include "WindowFont.h"
@@ -22,14 +22,9 @@ constexpr int kClientHeight = 127;
 const QColor kLinkColor(0, 0, 255);
 const QColor kLinkHoverColor(255, 0, 0);
 
-bool IsEnter(const QKeyEvent& event) {
-    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-}
-
-bool ShiftCtrlOrAltHeld(const QKeyEvent& event) {
-    return event.modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier |
-                                          Qt::AltModifier);
-}
+// Enter with one of these held does not press the OK button.
+constexpr Qt::KeyboardModifiers kNotOkEnter =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 }  // namespace
 
@@ -52,16 +47,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     }
     Label4->setAccessibleDescription(QStringLiteral("Название и версия программы"));
 
-    Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
-    QFont linkFont = WindowFont();
-    linkFont.setUnderline(true);
-    Label5->setFont(linkFont);
-    Label5->setForegroundRole(QPalette::WindowText);
-    Label5->SetFontColor(kLinkColor);
-    Label5->move(112, 72);
-    Label5->adjustSize();
-    Label5->setAccessibleName(QStringLiteral("YELK, написать автору"));
-    Label5->setAccessibleDescription(QStringLiteral("Открывает новое письмо автору"));
+    BuildLink();
 
     BitBtn1 = new TOkButton(this);
     BitBtn1->setGeometry(56, 96, 75, 25);
@@ -75,6 +61,24 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     BrowseURL1->setObjectName(QStringLiteral("BrowseURL1"));
     BrowseURL1->URL = QStringLiteral("mailto:") + QString::fromUtf8(kAuthorEmail);
 
+    BindEvents();
+}
+
+// The author's handle as a link: the window font, underlined, in the link colour.
+void TForm2::BuildLink() {
+    Label5 = new TLinkLabel(QStringLiteral("YELK"), this);
+    QFont linkFont = WindowFont();
+    linkFont.setUnderline(true);
+    Label5->setFont(linkFont);
+    Label5->setForegroundRole(QPalette::WindowText);
+    Label5->SetFontColor(kLinkColor);
+    Label5->move(112, 72);
+    Label5->adjustSize();
+    Label5->setAccessibleName(QStringLiteral("YELK, написать автору"));
+    Label5->setAccessibleDescription(QStringLiteral("Открывает новое письмо автору"));
+}
+
+void TForm2::BindEvents() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(Label5, &TLinkLabel::Clicked, this, [this] { Label5Click(Label5); });
     connect(Label5, &TLinkLabel::MouseMoved, this,
@@ -101,7 +105,7 @@ int TForm2::ShowModal() {
     }
     const QPointer<QWidget> previous = QApplication::activeWindow();
     if (!placed_) {
-        PlaceOnScreen();
+        CentreOnActiveScreen(*this);
         placed_ = true;
     }
     BitBtn1->setFocus();
@@ -123,23 +127,6 @@ int TForm2::ShowModal() {
     return result;
 }
 
-// Centres the window, frame included, on the primary screen, or on the screen of the active
-// window when that lies on another one.
-void TForm2::PlaceOnScreen() {
-    QWidget* reference = QApplication::activeWindow();
-    if ((!reference || reference == this) && parentWidget()) {
-        reference = parentWidget()->window();
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (reference && reference != this && reference->isVisible() && reference->screen()) {
-        screen = reference->screen();
-    }
-    if (!screen) {
-        return;
-    }
-    move(CentredTopLeft(screen->geometry(), FrameSize(*this, reference)));
-}
-
 void TForm2::Label5Click(QObject* /*Sender*/) {
     BrowseURL1->Execute();
 }
@@ -158,9 +145,9 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
         event->accept();  // the window has no cancel button: Esc leaves it open
         return;
     }
-    if (IsEnter(*event)) {
+    if (IsEnterKey(*event)) {
         // Handled here in full: the dialog's own handling would take Ctrl+keypad Enter too.
-        if (ShiftCtrlOrAltHeld(*event)) {
+        if (!IsEnterWithout(*event, kNotOkEnter)) {
             event->ignore();
             return;
         }

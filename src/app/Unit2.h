@@ -50,7 +50,8 @@ protected:
 
 private:
     QLabel* AddLabel(const QString& text, int left, int top);
-    void PlaceOnScreen();
+    void BuildLink();
+    void BindEvents();
 
     bool placed_ = false;
     bool showingModal_ = false;

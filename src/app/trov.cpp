@@ -7,13 +7,13 @@
 #include "DesktopIntegration.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
     // A pipe whose reader has gone is a failed write, reported like any other, not the end of
     // the program.
     ::signal(SIGPIPE, SIG_IGN);
     trov::TApplication application(argc, argv);
-    application.SetTitle(QString::fromUtf8(trov::kApplicationTitle));
     trov::JoinDesktop();
 
     // The main window first, then the About window, both hidden; they are destroyed in the

@@ -12,18 +12,12 @@
 namespace trov {
 namespace {
 
-struct ResultStep {
-    ResultKind kind;
-    std::string_view suffix;
-};
-
 // The order in which the results are computed, shown and logged.
-constexpr ResultStep kResultSteps[] = {
-    {ResultKind::Sum, " - сумма"},
-    {ResultKind::Difference, " - разность"},
-    {ResultKind::Product, " - произведение"},
-    {ResultKind::Quotient, " - частное"},
-};
+constexpr ResultKind kResultSteps[] = {ResultKind::Sum, ResultKind::Difference, ResultKind::Product,
+                                       ResultKind::Quotient};
+
+// Between a result's number and its name.
+constexpr std::string_view kNameSeparator = " - ";
 
 constexpr std::string_view kOperandAPrefix = "число A=";
 constexpr std::string_view kOperandBPrefix = "число B=";
@@ -63,14 +57,29 @@ Extended Operate(ResultKind kind, Extended a, Extended b) {
     throw std::invalid_argument("unknown ResultKind");
 }
 
-std::string Caption(const ResultStep& step, double a, double b) {
-    const double result = ComputeResult(step.kind, a, b);
+std::string Caption(ResultKind kind, double a, double b) {
+    const double result = ComputeResult(kind, a, b);
     std::string caption = FormatResult(result);
-    caption += step.suffix;
+    caption += kNameSeparator;
+    caption += ResultName(kind);
     return caption;
 }
 
 }  // namespace
+
+std::string_view ResultName(ResultKind kind) {
+    switch (kind) {
+        case ResultKind::Sum:
+            return "сумма";
+        case ResultKind::Difference:
+            return "разность";
+        case ResultKind::Product:
+            return "произведение";
+        case ResultKind::Quotient:
+            return "частное";
+    }
+    throw std::invalid_argument("unknown ResultKind");
+}
 
 double ReadDoubleOperand(std::string_view text) {
     ExtendedPrecisionScope scope;
@@ -95,9 +104,9 @@ std::vector<std::string> Calculate(
     lines.push_back(std::string(kOperandBPrefix) + std::string(textB));
     // Each caption is shown before the next step runs, so the captions of the steps that
     // succeeded stay on screen when a later one fails.
-    for (const ResultStep& step : kResultSteps) {
-        std::string caption = Caption(step, a, b);
-        showResult(step.kind, caption);
+    for (const ResultKind kind : kResultSteps) {
+        std::string caption = Caption(kind, a, b);
+        showResult(kind, caption);
         lines.push_back(std::move(caption));
     }
     return lines;

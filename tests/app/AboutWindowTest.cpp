@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
+#include "AppTestSupport.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
 #include "Unit2.h"
-#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -55,28 +55,17 @@ protected:
     }
 };
 
-// Runs the window's ShowModal() and calls whileOpen inside its modal loop once the window is
-// active. whileOpen must end the showing; a watchdog ends it otherwise (and fails the test),
-// so that a fault cannot hang the run.
+// Runs the window's ShowModal() and calls whileOpen inside its modal loop (test::WithModal),
+// and returns the modal result; -1, with the test failed, when the window did not show.
 int RunModal(TForm2& form, const std::function<void()>& whileOpen) {
-    QTimer::singleShot(0, &form, [&form, &whileOpen] {
-        if (!QTest::qWaitForWindowActive(&form)) {
-            form.close();
-            QFAIL("the About window did not become active");
-        }
-        whileOpen();
-        if (QTest::currentTestFailed() && form.isVisible()) {
-            form.close();  // a failed check inside whileOpen skipped the rest of it
-        }
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &form, [&form] {
-        form.close();
-        QFAIL("the modal showing did not end");
-    });
-    watchdog.start(10'000);
-    return form.ShowModal();
+    int result = -1;
+    const bool shown =
+        test::WithModal([&] { result = form.ShowModal(); }, [&](QWidget*) { whileOpen(); });
+    if (!shown) {
+        QTest::qFail("the About window was not shown modally", __FILE__, __LINE__);
+        return -1;
+    }
+    return result;
 }
 
 // How many pixels of the widget's rendering have exactly this colour.
@@ -339,55 +328,6 @@ private slots:
         QCOMPARE(RunModal(*form_, [&] { form_->BitBtn1->click(); }), TForm2::kResultOk);
     }
 
-    void onlyTheFirstShowingCentres() {
-        const QPoint moved(40, 30);
-        RunModal(*form_, [&] {
-            const QRect screen = QGuiApplication::primaryScreen()->geometry();
-            const QSize frame = form_->frameGeometry().size();
-            const QPoint centred((screen.width() - frame.width()) / 2,
-                                 (screen.height() - frame.height()) / 2);
-            QCOMPARE(form_->frameGeometry().topLeft(), screen.topLeft() + centred);
-            form_->move(moved);
-            QTRY_COMPARE(form_->pos(), moved);
-            QTest::keyClick(form_->windowHandle(), Qt::Key_Return);
-        });
-        RunModal(*form_, [&] {
-            QCOMPARE(form_->pos(), moved);
-            form_->close();
-        });
-        RunModal(*form_, [&] {
-            QCOMPARE(form_->pos(), moved);
-            form_->BitBtn1->click();
-        });
-    }
-
-    void centredTopLeft_data() {
-        QTest::addColumn<QRect>("area");
-        QTest::addColumn<QSize>("frame");
-        QTest::addColumn<QPoint>("expected");
-        QTest::newRow("even room") << QRect(0, 0, 800, 600) << QSize(190, 160) << QPoint(305, 220);
-        QTest::newRow("odd room truncates")
-            << QRect(0, 0, 1024, 768) << QSize(189, 159) << QPoint(417, 304);
-        QTest::newRow("exact fit") << QRect(0, 0, 190, 160) << QSize(190, 160) << QPoint(0, 0);
-        QTest::newRow("taller than the screen")
-            << QRect(0, 0, 800, 150) << QSize(190, 160) << QPoint(305, 0);
-        QTest::newRow("wider than the screen")
-            << QRect(0, 0, 100, 600) << QSize(190, 160) << QPoint(0, 220);
-        QTest::newRow("second monitor on the right")
-            << QRect(1920, 0, 1280, 1024) << QSize(190, 160) << QPoint(1920 + 545, 432);
-        QTest::newRow("monitor left of and above the primary")
-            << QRect(-1280, -200, 1280, 1024) << QSize(190, 160) << QPoint(-1280 + 545, 232);
-        QTest::newRow("smaller monitor elsewhere")
-            << QRect(1920, 300, 150, 100) << QSize(190, 160) << QPoint(1920, 300);
-    }
-
-    void centredTopLeft() {
-        QFETCH(QRect, area);
-        QFETCH(QSize, frame);
-        QFETCH(QPoint, expected);
-        QCOMPARE(CentredTopLeft(area, frame), expected);
-    }
-
     void focusIsOnTheButtonAndOtherWindowsAreBlocked() {
         QWidget mainWindow;
         mainWindow.show();
@@ -403,7 +343,7 @@ private slots:
 
     void activationAndFocusGoBackToThePreviousWindow() {
         QWidget mainWindow;
-        auto* first = new QLineEdit(&mainWindow);
+        new QLineEdit(&mainWindow);  // the control a window gives the focus to by default
         auto* second = new QLineEdit(&mainWindow);
         second->move(0, 30);
         TForm2 about(&mainWindow);
@@ -414,7 +354,6 @@ private slots:
         RunModal(about, [&] { QTest::keyClick(about.windowHandle(), Qt::Key_Return); });
         QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
         QCOMPARE(QApplication::focusWidget(), second);
-        QVERIFY(first);
     }
 
     void linkColourFollowsThePointer() {

@@ -1,10 +1,11 @@
 #pragma once
 
-// Helpers shared by the widget tests of the main window: the application object, a recorder
-// for the message boxes the program would show, and a way to act inside a modal loop.
+// Helpers shared by the widget tests: the application object, a recorder for the message boxes
+// the program would show, and a way to act inside a modal loop.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QString>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ApplicationMessageBox.h"
 
 namespace trov::test {
 
@@ -29,13 +31,13 @@ struct ShownBox {
 class BoxRecorder {
 public:
     BoxRecorder() {
-        TApplication::SetMessageBoxPresenter(
+        SetMessageBoxPresenter(
             [this](const QString& text, const QString& caption, QMessageBox::Icon icon) {
                 boxes.push_back({text, caption, icon});
                 return static_cast<int>(QMessageBox::Ok);
             });
     }
-    ~BoxRecorder() { TApplication::SetMessageBoxPresenter({}); }
+    ~BoxRecorder() { SetMessageBoxPresenter({}); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
@@ -43,20 +45,31 @@ public:
 };
 
 // Starts `trigger`, which runs a modal loop, and calls whileOpen with the modal widget once
-// one is active. whileOpen must end the modal loop; if the loop is still running after ten
-// seconds a watchdog closes it and the test fails, so a fault cannot hang the run. Returns
-// false when no modal widget appeared.
+// one is shown and active. whileOpen must end the modal loop; when a check inside it failed
+// and skipped the rest, the modal widget is closed for it. If the loop is still running after
+// ten seconds a watchdog closes it and the test fails, so a fault cannot hang the run. Returns
+// false when no modal widget appeared or the watchdog had to end it.
 inline bool WithModal(const std::function<void()>& trigger,
                       const std::function<void(QWidget* modal)>& whileOpen) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!seen && modal && modal->isVisible()) {
-            seen = true;
-            poll.stop();
-            whileOpen(modal);
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (seen || !modal || !modal->isVisible()) {
+            return;
+        }
+        seen = true;
+        poll.stop();
+        if (!QTest::qWaitFor([&modal] { return !modal || modal->isActiveWindow(); }) || !modal) {
+            if (modal) {
+                modal->close();
+            }
+            QFAIL("the modal window did not become active");
+        }
+        whileOpen(modal);
+        if (QTest::currentTestFailed() && modal && modal->isVisible()) {
+            modal->close();
         }
     });
     QTimer watchdog;
@@ -65,6 +78,7 @@ inline bool WithModal(const std::function<void()>& trigger,
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
+        QFAIL("the modal loop did not end");
     });
     poll.start();
     watchdog.start(10'000);
@@ -88,13 +102,12 @@ inline void Choose(QAction* item) {
 
 // A test main with the program's own application object. Test mode keeps whatever the file
 // dialog remembers out of the user's settings.
-#define TROV_APP_TEST_MAIN(TestClass)                                     \
-    int main(int argc, char* argv[]) {                                    \
-        QStandardPaths::setTestModeEnabled(true);                         \
-        trov::TApplication application(argc, argv);                       \
-        application.SetTitle(QString::fromUtf8(trov::kApplicationTitle)); \
-        application.setQuitOnLastWindowClosed(false);                     \
-        TestClass test;                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                        \
-        return QTest::qExec(&test, argc, argv);                           \
+#define TROV_APP_TEST_MAIN(TestClass)                 \
+    int main(int argc, char* argv[]) {                \
+        QStandardPaths::setTestModeEnabled(true);     \
+        trov::TApplication application(argc, argv);   \
+        application.setQuitOnLastWindowClosed(false); \
+        TestClass test;                               \
+        QTEST_SET_MAIN_SOURCE_PATH                    \
+        return QTest::qExec(&test, argc, argv);       \
     }

@@ -1,5 +1,5 @@
 // Tests of the application frame on the offscreen platform: the error guard, the error box,
-// the message box and the decimal separator taken from the locale.
+// the application message box and the decimal separator taken from the locale.
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "Application.h"
+#include "ApplicationMessageBox.h"
 #include "ErrorBox.h"
 
 namespace trov {
@@ -26,7 +27,6 @@ public:
     static constexpr QEvent::Type kOtherError = static_cast<QEvent::Type>(QEvent::User + 1);
 
     QString message;
-    bool reachedTheEnd = false;
 
 protected:
     bool event(QEvent* event) override {
@@ -191,9 +191,8 @@ private slots:
         int result = 0;
         const bool opened = test::WithModal(
             [&] {
-                result =
-                    TApplication::MessageBox(QStringLiteral("Зевгоров aka YELK"),
-                                             QStringLiteral("Автор"), QMessageBox::Information);
+                result = ApplicationMessageBox(QStringLiteral("Зевгоров aka YELK"),
+                                               QStringLiteral("Автор"), QMessageBox::Information);
             },
             [](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);

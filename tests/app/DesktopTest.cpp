@@ -29,6 +29,7 @@
 #include "ResultSelection.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "LogArea.h"
 #include "Unit1.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 

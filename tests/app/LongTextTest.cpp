@@ -13,11 +13,13 @@
 
 #include "AppTestSupport.h"
 #include "Application.h"
+#include "ApplicationMessageBox.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "LogArea.h"
 #include "MessageText.h"
 #include "Unit1.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -138,7 +140,7 @@ private slots:
         QString shown;
         QString details;
         const bool opened = test::WithModal(
-            [&] { TApplication::MessageBox(whole, form_->windowTitle(), QMessageBox::Critical); },
+            [&] { ApplicationMessageBox(whole, form_->windowTitle(), QMessageBox::Critical); },
             [&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 QVERIFY(box);

@@ -1,4 +1,7 @@
 // Widget tests of the main window on the offscreen platform: its controls, menu and commands.
+// The arithmetic and the number texts are tested in the core; here the expected captions, log
+// lines and error texts are taken from the core's Calculate and the error box's ErrorBoxText,
+// so that these tests check the wiring: what reaches which label, the log and the error box.
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QtTest>
 #include <memory>
 
+#include <trov/Calculation.h>
+#include <trov/Errors.h>
 #include <trov/NumberText.h>
 
 #include "AppTestSupport.h"
@@ -18,10 +23,12 @@
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
+#include "ErrorBox.h"
 #include "LogArea.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -40,13 +47,58 @@ QString Lines(const QStringList& lines) {
     return text;
 }
 
-// The captions of Label1, Label3, Label2 and Label6: sum, difference, product, quotient.
-QStringList Captions(const TForm1& form) {
-    return {form.Label1->text(), form.Label3->text(), form.Label2->text(), form.Label6->text()};
+// The result labels in the order sum, difference, product, quotient.
+QList<QLabel*> ResultLabels(const TForm1& form) {
+    return {form.Label1, form.Label3, form.Label2, form.Label6};
 }
 
-const QStringList kStartCaptions{QStringLiteral("сумма"), QStringLiteral("разность"),
-                                 QStringLiteral("произведение"), QStringLiteral("частное")};
+QStringList Captions(const TForm1& form) {
+    QStringList captions;
+    for (const QLabel* label : ResultLabels(form)) {
+        captions << label->text();
+    }
+    return captions;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The names of sum, difference, product and quotient: the labels' captions at start.
+QStringList StartCaptions() {
+    QStringList names;
+    for (const ResultKind kind :
+         {ResultKind::Sum, ResultKind::Difference, ResultKind::Product, ResultKind::Quotient}) {
+        names << FromUtf8(ResultName(kind));
+    }
+    return names;
+}
+
+// What the core computes for two operand texts: the captions it shows, in the order sum,
+// difference, product, quotient, the log lines, and the error box's text for its error.
+struct CoreOutcome {
+    QStringList captions;
+    QStringList lines;
+    bool failed = false;
+    QString boxText;
+};
+
+CoreOutcome CoreCalculation(const QString& a, const QString& b) {
+    CoreOutcome outcome;
+    try {
+        const std::vector<std::string> lines = Calculate(
+            a.toStdString(), b.toStdString(), [&outcome](ResultKind, const std::string& caption) {
+                outcome.captions << QString::fromStdString(caption);
+            });
+        for (const std::string& line : lines) {
+            outcome.lines << QString::fromStdString(line);
+        }
+    } catch (const Exception& error) {
+        outcome.failed = true;
+        outcome.boxText = ErrorBoxText(QString::fromStdString(error.Message()));
+    }
+    return outcome;
+}
 
 }  // namespace
 
@@ -90,13 +142,6 @@ private slots:
         QVERIFY(!form_->MainMenu1->isNativeMenuBar());
     }
 
-    void centredOnThePrimaryScreen() {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QRect frame = form_->frameGeometry();
-        QCOMPARE(frame.left(), screen.left() + (screen.width() - frame.width()) / 2);
-        QCOMPARE(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
-    }
-
     void component_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
@@ -117,10 +162,13 @@ private slots:
         row("Edit2", "trov::TEdit", client, {40, 56, 129, 21}, "0");
         row("Button1", "QPushButton", client, {184, 112, 73, 25}, QStringLiteral("Считать"));
         row("GroupBox2", "trov::TGroupBox", client, {184, 8, 217, 97}, QStringLiteral("Результат"));
-        row("Label1", "QLabel", "GroupBox2", {16, 20, 0, 0}, QStringLiteral("сумма"));
-        row("Label2", "QLabel", "GroupBox2", {16, 56, 0, 0}, QStringLiteral("произведение"));
-        row("Label3", "QLabel", "GroupBox2", {16, 38, 0, 0}, QStringLiteral("разность"));
-        row("Label6", "QLabel", "GroupBox2", {16, 73, 0, 0}, QStringLiteral("частное"));
+        row("Label1", "QLabel", "GroupBox2", {16, 20, 0, 0}, FromUtf8(ResultName(ResultKind::Sum)));
+        row("Label2", "QLabel", "GroupBox2", {16, 56, 0, 0},
+            FromUtf8(ResultName(ResultKind::Product)));
+        row("Label3", "QLabel", "GroupBox2", {16, 38, 0, 0},
+            FromUtf8(ResultName(ResultKind::Difference)));
+        row("Label6", "QLabel", "GroupBox2", {16, 73, 0, 0},
+            FromUtf8(ResultName(ResultKind::Quotient)));
         row("Button4", "QPushButton", client, {336, 112, 67, 25}, QStringLiteral("Выход"));
         row("Button5", "QPushButton", client, {264, 112, 67, 25}, QStringLiteral("Сохранить"));
         row("Memo1", "trov::TLogArea", client, {8, 152, 393, 121}, StartLog());
@@ -233,10 +281,10 @@ private slots:
         QTest::addColumn<QString>("accessibleName");
         QTest::newRow("Edit1") << "Edit1" << QStringLiteral("Число A");
         QTest::newRow("Edit2") << "Edit2" << QStringLiteral("Число B");
-        QTest::newRow("Label1") << "Label1" << QStringLiteral("сумма");
-        QTest::newRow("Label3") << "Label3" << QStringLiteral("разность");
-        QTest::newRow("Label2") << "Label2" << QStringLiteral("произведение");
-        QTest::newRow("Label6") << "Label6" << QStringLiteral("частное");
+        QTest::newRow("Label1") << "Label1" << FromUtf8(ResultName(ResultKind::Sum));
+        QTest::newRow("Label3") << "Label3" << FromUtf8(ResultName(ResultKind::Difference));
+        QTest::newRow("Label2") << "Label2" << FromUtf8(ResultName(ResultKind::Product));
+        QTest::newRow("Label6") << "Label6" << FromUtf8(ResultName(ResultKind::Quotient));
         QTest::newRow("Button1") << "Button1" << QStringLiteral("Считать");
         QTest::newRow("Button2") << "Button2" << QStringLiteral("Очистить");
         QTest::newRow("Button4") << "Button4" << QStringLiteral("Выход");
@@ -258,17 +306,14 @@ private slots:
     // A screen reader reads each result label's caption, so it hears the results themselves.
     void accessibleNamesOfResultsAreTheResults() {
         CalculateWith(QStringLiteral("2"), QStringLiteral("3"));
-        const struct {
-            QLabel* label;
-            QString caption;
-        } results[] = {{form_->Label1, QStringLiteral("5 - сумма")},
-                       {form_->Label3, QStringLiteral("-1 - разность")},
-                       {form_->Label2, QStringLiteral("6 - произведение")},
-                       {form_->Label6, QStringLiteral("0,666666666666667 - частное")}};
-        for (const auto& result : results) {
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(result.label);
+        const QStringList captions =
+            CoreCalculation(QStringLiteral("2"), QStringLiteral("3")).captions;
+        const QList<QLabel*> labels = ResultLabels(*form_);
+        QCOMPARE(captions.size(), labels.size());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(labels[i]);
             QVERIFY(accessible);
-            QCOMPARE(accessible->text(QAccessible::Name), result.caption);
+            QCOMPARE(accessible->text(QAccessible::Name), captions[i]);
         }
     }
 
@@ -276,10 +321,12 @@ private slots:
     // label's left edge.
     void labelClippedAtTheGroupBoxEdge() {
         test::BoxRecorder boxes;
-        CalculateWith(QStringLiteral("-1,23456789012346E-50"), QStringLiteral("1E-50"));
+        const QString a = QStringLiteral("-1,23456789012346E-50");
+        const QString b = QStringLiteral("1E-50");
+        CalculateWith(a, b);
         QCOMPARE(boxes.boxes.size(), size_t{0});
         QLabel* product = form_->Label2;
-        QCOMPARE(product->text(), QStringLiteral("-1,23456789012346E-100 - произведение"));
+        QCOMPARE(product->text(), CoreCalculation(a, b).captions.value(2));
         QVERIFY2(product->width() > 201, qPrintable(QString::number(product->width())));
         QCOMPARE(product->height(), form_->Label3->height());  // one line, no wrapping
         QCOMPARE(product->visibleRegion().boundingRect().width(), 201);
@@ -288,44 +335,33 @@ private slots:
     void startState() {
         QCOMPARE(form_->Edit1->text(), QStringLiteral("0"));
         QCOMPARE(form_->Edit2->text(), QStringLiteral("0"));
-        QCOMPARE(Captions(*form_), kStartCaptions);
+        QCOMPARE(Captions(*form_), StartCaptions());
         QCOMPARE(form_->Memo1->Text(), StartLog());
         QCOMPARE(QApplication::focusWidget(), form_->Edit1);
         QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("0"));
     }
 
+    // After a successful calculation each label shows its result's caption and the log holds
+    // the operand texts as typed and the four captions, whether the command came from the
+    // button or the menu item.
     void calculate_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("fromMenu");
-        QTest::addColumn<QStringList>("captions");
-        const QStringList worked{QStringLiteral("5 - сумма"), QStringLiteral("-1 - разность"),
-                                 QStringLiteral("6 - произведение"),
-                                 QStringLiteral("0,666666666666667 - частное")};
         QTest::newRow("button") << "2"
-                                << "3" << false << worked;
+                                << "3" << false;
         QTest::newRow("menu item") << "2"
-                                   << "3" << true << worked;
-        QTest::newRow("blanks kept in the log") << " 2"
-                                                << "3 " << false << worked;
-        QTest::newRow("fractions")
-            << "1,5"
-            << "-2,5" << false
-            << QStringList{QStringLiteral("-1 - сумма"), QStringLiteral("4 - разность"),
-                           QStringLiteral("-3,75 - произведение"),
-                           QStringLiteral("-0,6 - частное")};
-        QTest::newRow("the product underflows to zero")
-            << "1E-200"
-            << "1E-200" << false
-            << QStringList{QStringLiteral("2E-200 - сумма"), QStringLiteral("0 - разность"),
-                           QStringLiteral("0 - произведение"), QStringLiteral("1 - частное")};
+                                   << "3" << true;
+        QTest::newRow("texts reach the log as typed") << " 2"
+                                                      << "3 " << false;
     }
 
     void calculate() {
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, fromMenu);
-        QFETCH(QStringList, captions);
+        const CoreOutcome expected = CoreCalculation(a, b);
+        QVERIFY(!expected.failed);
         test::BoxRecorder boxes;
         form_->Edit1->setText(a);
         form_->Edit2->setText(b);
@@ -335,80 +371,44 @@ private slots:
             test::Click(form_->Button1);
         }
         QCOMPARE(boxes.boxes.size(), size_t{0});
-        QCOMPARE(Captions(*form_), captions);
-        for (QLabel* label : {form_->Label1, form_->Label3, form_->Label2, form_->Label6}) {
+        QCOMPARE(Captions(*form_), expected.captions);
+        for (QLabel* label : ResultLabels(*form_)) {
             QCOMPARE(label->width(), label->sizeHint().width());
         }
-        QCOMPARE(form_->Memo1->Text(),
-                 Lines(QStringList{QStringLiteral("число A=") + a, QStringLiteral("число B=") + b} +
-                       captions));
+        QCOMPARE(form_->Memo1->Text(), Lines(expected.lines));
+        QVERIFY(form_->Memo1->Text().startsWith(QStringLiteral("число A=") + a + kCrLf));
         QCOMPARE(form_->Edit1->text(), a);
         QCOMPARE(form_->Edit2->text(), b);
     }
 
-    // Each failing step shows its message in the error box and ends the command there: the
-    // labels of the steps before it show their results, the others and the log keep what the
-    // previous calculation left.
+    // A failure at each step: its message goes to the error box and the command ends there.
+    // The labels of the steps before it show their results, the others and the log keep what
+    // the previous calculation left.
     void calculationError_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QStringList>("changed");  // the new captions of the first labels
-        const QString overflow = QStringLiteral("Floating point overflow.");
-        QTest::newRow("A rejected")
-            << "abc"
-            << "x"
-            << "'abc' is not a valid floating point value." << QStringList{};
-        QTest::newRow("A empty") << ""
-                                 << "1"
-                                 << "'' is not a valid floating point value." << QStringList{};
-        QTest::newRow("A beyond the double range") << "1E400"
-                                                   << "x" << overflow << QStringList{};
-        QTest::newRow("B rejected")
-            << "1"
-            << " 2 3"
-            << "' 2 3' is not a valid floating point value." << QStringList{};
-        QTest::newRow("B with the other separator")
-            << "1"
-            << "1.5"
-            << "'1.5' is not a valid floating point value." << QStringList{};
-        QTest::newRow("B beyond the double range") << "1"
-                                                   << "-1E400" << overflow << QStringList{};
-        QTest::newRow("sum overflows") << "1E308"
-                                       << "1E308" << overflow << QStringList{};
-        QTest::newRow("difference overflows")
-            << "1E308"
-            << "-1E308" << overflow << QStringList{QStringLiteral("0 - сумма")};
-        QTest::newRow("product overflows")
-            << "1E200"
-            << "1E200" << overflow
-            << QStringList{QStringLiteral("2E200 - сумма"), QStringLiteral("0 - разность")};
-        const QStringList oneAndZero{QStringLiteral("1 - сумма"), QStringLiteral("1 - разность"),
-                                     QStringLiteral("0 - произведение")};
-        QTest::newRow("division by zero") << "1"
-                                          << "0"
-                                          << "Floating point division by zero." << oneAndZero;
-        QTest::newRow("division by minus zero") << "1"
-                                                << "-0"
-                                                << "Floating point division by zero." << oneAndZero;
-        QTest::newRow("zero by zero")
-            << "0"
-            << "0"
-            << "Invalid floating point operation."
-            << QStringList{QStringLiteral("0 - сумма"), QStringLiteral("0 - разность"),
-                           QStringLiteral("0 - произведение")};
-        QTest::newRow("quotient overflows")
-            << "1E300"
-            << "1E-10" << overflow
-            << QStringList{QStringLiteral("1E300 - сумма"), QStringLiteral("1E300 - разность"),
-                           QStringLiteral("1E290 - произведение")};
+        QTest::addColumn<int>("shownBeforeTheError");
+        QTest::newRow("A rejected") << "abc"
+                                    << "x" << 0;
+        QTest::newRow("B rejected") << "1"
+                                    << " 2 3" << 0;
+        QTest::newRow("sum fails") << "1E308"
+                                   << "1E308" << 0;
+        QTest::newRow("difference fails") << "1E308"
+                                          << "-1E308" << 1;
+        QTest::newRow("product fails") << "1E200"
+                                       << "1E200" << 2;
+        QTest::newRow("quotient fails") << "1"
+                                        << "0" << 3;
     }
 
     void calculationError() {
         QFETCH(QString, a);
         QFETCH(QString, b);
-        QFETCH(QString, shown);
-        QFETCH(QStringList, changed);
+        QFETCH(int, shownBeforeTheError);
+        const CoreOutcome expected = CoreCalculation(a, b);
+        QVERIFY(expected.failed);
+        QCOMPARE(expected.captions.size(), shownBeforeTheError);
         CalculateWith(QStringLiteral("2"), QStringLiteral("3"));
         const QStringList before = Captions(*form_);
         const QString logBefore = form_->Memo1->Text();
@@ -416,13 +416,11 @@ private slots:
         test::BoxRecorder boxes;
         CalculateWith(a, b);
         QCOMPARE(boxes.boxes.size(), size_t{1});
-        QCOMPARE(boxes.boxes[0].text, shown);
+        QCOMPARE(boxes.boxes[0].text, expected.boxText);
         QCOMPARE(boxes.boxes[0].caption, QStringLiteral("TROV v1.0 by YELK"));
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 
-        QStringList expected = changed;
-        expected += before.mid(changed.size());
-        QCOMPARE(Captions(*form_), expected);
+        QCOMPARE(Captions(*form_), expected.captions + before.mid(shownBeforeTheError));
         QCOMPARE(form_->Memo1->Text(), logBefore);
         QCOMPARE(form_->Edit1->text(), a);
         QCOMPARE(QApplication::focusWidget(), form_->Button1);  // where the click put it
@@ -449,7 +447,8 @@ private slots:
         test::BoxRecorder boxes;
         CalculateWith(QStringLiteral("1"), QStringLiteral("0"));
         QCOMPARE(boxes.boxes.size(), size_t{1});
-        QCOMPARE(form_->Label1->text(), QStringLiteral("1 - сумма"));
+        QCOMPARE(form_->Label1->text(),
+                 CoreCalculation(QStringLiteral("1"), QStringLiteral("0")).captions.value(0));
         form_->Edit1->setText(QStringLiteral("abc"));
         form_->Edit2->setText(QStringLiteral("1,5"));
         const QString savedName = QStringLiteral("/somewhere/else/log.txt");
@@ -464,8 +463,8 @@ private slots:
             }
             QCOMPARE(form_->Edit1->text(), QStringLiteral("0"));
             QCOMPARE(form_->Edit2->text(), QStringLiteral("0"));
-            QCOMPARE(Captions(*form_), kStartCaptions);
-            for (QLabel* label : {form_->Label1, form_->Label3, form_->Label2, form_->Label6}) {
+            QCOMPARE(Captions(*form_), StartCaptions());
+            for (QLabel* label : ResultLabels(*form_)) {
                 QCOMPARE(label->width(), label->sizeHint().width());
             }
             QCOMPARE(form_->Memo1->Text(), StartLog());
@@ -523,7 +522,7 @@ private slots:
     void author() {
         QStringList events;
         test::BoxRecorder boxes;
-        TApplication::SetMessageBoxPresenter(
+        SetMessageBoxPresenter(
             [&events](const QString& text, const QString& caption, QMessageBox::Icon icon) {
                 events << QStringLiteral("box %1|%2|%3").arg(text, caption).arg(int(icon));
                 return int(QMessageBox::Ok);

@@ -21,6 +21,7 @@
 #include "LogArea.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
+#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -114,26 +115,6 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, shown);
         QCOMPARE(NameFiltersFrom(filter), shown);
-    }
-
-    void dialogPlacement_data() {
-        QTest::addColumn<QRect>("monitor");
-        QTest::addColumn<QSize>("dialog");
-        QTest::addColumn<QPoint>("topLeft");
-        QTest::newRow("primary") << QRect(0, 0, 1280, 1024) << QSize(600, 400) << QPoint(340, 208);
-        QTest::newRow("odd room truncates")
-            << QRect(0, 0, 1001, 1001) << QSize(600, 400) << QPoint(200, 200);
-        QTest::newRow("second monitor")
-            << QRect(1280, 0, 1920, 1080) << QSize(620, 450) << QPoint(1930, 210);
-        QTest::newRow("dialog larger than the monitor")
-            << QRect(0, 0, 500, 300) << QSize(600, 400) << QPoint(-50, -33);
-    }
-
-    void dialogPlacement() {
-        QFETCH(QRect, monitor);
-        QFETCH(QSize, dialog);
-        QFETCH(QPoint, topLeft);
-        QCOMPARE(SaveDialogTopLeft(monitor, dialog), topLeft);
     }
 
     void dialogSettings() {

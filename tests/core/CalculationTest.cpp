@@ -103,6 +103,21 @@ std::uint16_t ReducePrecision() {
     return reduced;
 }
 
+TEST(ResultNameTest, NamesEachResult) {
+    const struct {
+        ResultKind kind;
+        std::string_view name;
+    } cases[] = {
+        {ResultKind::Sum, "сумма"},
+        {ResultKind::Difference, "разность"},
+        {ResultKind::Product, "произведение"},
+        {ResultKind::Quotient, "частное"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResultName(c.kind), c.name) << static_cast<int>(c.kind);
+    }
+}
+
 TEST_F(CalculationTest, ShowsTheResultsThatSucceededAndStopsAtTheFirstError) {
     const CalculationCase cases[] = {
         {"2", "3", kTwoAndThreeCaptions, kNoError, ""},

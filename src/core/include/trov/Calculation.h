@@ -9,6 +9,11 @@ namespace trov {
 
 enum class ResultKind { Sum, Difference, Product, Quotient };
 
+// The Russian name of a result, in UTF-8: "сумма", "разность", "произведение" or "частное".
+// A result's caption is its number, " - " and this name ("5 - сумма"); a result label shows the
+// name alone until the first calculation.
+std::string_view ResultName(ResultKind kind);
+
 // Reads the operand texts A and B with ReadOperand (NumberText.h) and rounds each to a double;
 // then computes, in the order sum, difference, product, quotient, each exact result of the two
 // doubles rounded to a 64-bit significand and then to a double, and formats it with
