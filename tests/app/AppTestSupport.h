@@ -87,6 +87,20 @@ inline bool WithModal(const std::function<void()>& trigger,
     return seen && watchdog.isActive();
 }
 
+// Runs window.ShowModal() and calls whileOpen inside its modal loop (WithModal above), and
+// returns the modal result; -1, with the test failed, when the window did not show.
+template <class Window>
+int ShowModalWhile(Window& window, const std::function<void()>& whileOpen) {
+    int result = -1;
+    const bool shown =
+        WithModal([&] { result = window.ShowModal(); }, [&](QWidget*) { whileOpen(); });
+    if (!shown) {
+        QTest::qFail("the window was not shown modally", __FILE__, __LINE__);
+        return -1;
+    }
+    return result;
+}
+
 // Presses a button with the mouse and chooses a menu item, as the user does: the command
 // runs inside the delivery of an event, under the application's error guard.
 inline void Click(QAbstractButton* button) {
