@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ActivationKeeper.h"
+#include "MessageText.h"
 
 namespace trov {
 namespace {
@@ -21,9 +22,10 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     const TActivationKeeper keepActivation;
 
     // Owned by the active window, so that it opens over it, on its monitor.
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, keepActivation.ActiveWindow());
+    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, keepActivation.ActiveWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
+    SetMessageText(box, text);  // a long one by its start and end, the whole in details
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <limits>
 
 #include "EditColours.h"
 #include "WindowFont.h"
@@ -57,6 +58,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setFont(WindowFont());
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
     KeepReadableOnWhite(edit);
     return edit;
 }

@@ -3,6 +3,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "LogLayout.h"
+
 namespace trov {
 namespace {
 
@@ -11,6 +13,10 @@ const QString kLineEnd = QStringLiteral("\r\n");
 }  // namespace
 
 TLogArea::TLogArea(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new TLogLayout(text, viewport()));
+    setDocument(text);
+    text->setDefaultFont(font());  // as the edit's own document has it; later changes follow
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 
 #include <trov/Errors.h>
 #include <trov/detail/DecimalForm.h>
+#include <trov/detail/ExactDecimal.h>
 #include <trov/detail/FloatControl.h>
 
 #include "OperandReading.h"
@@ -107,13 +108,29 @@ char DecimalSeparator() {
     return gDecimalSeparator.load(std::memory_order_relaxed);
 }
 
+// Ordinary operands (a few significant digits, a small scale) are read with integer arithmetic
+// alone; where the caller's floating-point state is clean they then need no environment of
+// their own, which costs more than the reading. Everything else is read in the
+// extended-precision environment. Either way the value is the same, bit for bit, and the
+// caller's state is as the interface promises: its control words, and no flag pending.
 Extended ReadOperand(std::string_view text) {
+    const std::optional<OperandParts> parts = ParseOperand(text, DecimalSeparator());
+    const bool clean = FloatStateIsClean();
+    if (!parts) {
+        if (!clean) {
+            const ExtendedPrecisionScope clearFlags;
+        }
+        RejectOperand(text);
+    }
+    if (clean) {
+        if (const std::optional<Extended> exact = ExactValueOf(*parts)) {
+            return *exact;
+        }
+    }
     std::optional<Extended> value;
     {
         ExtendedPrecisionScope scope;
-        if (const std::optional<OperandParts> parts = ParseOperand(text, DecimalSeparator())) {
-            value = ValueOf(*parts);
-        }
+        value = ValueOf(*parts);
         if (value) {
             Settle(*value);
         }

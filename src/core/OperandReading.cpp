@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <trov/detail/ExactDecimal.h>
+
 #include "DigitScan.h"
 #include "PowersOfTen.h"
 
@@ -157,6 +159,20 @@ std::optional<Extended> ValueOf(const OperandParts& parts) {
         value = -value;
     }
     return value;
+}
+
+std::optional<Extended> ExactValueOf(const OperandParts& parts) {
+    const MantissaDigits digits(parts.integer, parts.fraction);
+    const std::size_t size = digits.Size();
+    std::size_t i = digits.FirstNonZero();
+    if (size - i > kExactIntegerDigits) {
+        return std::nullopt;
+    }
+    std::uint64_t n = 0;
+    for (; i < size; ++i) {
+        n = n * 10 + static_cast<std::uint64_t>(digits.At(i));
+    }
+    return ExactScaledDecimal(n, ScaleOf(parts), parts.negative);
 }
 
 }  // namespace trov

@@ -29,4 +29,9 @@ std::optional<OperandParts> ParseOperand(std::string_view text, char separator);
 // infinite. The caller has established the extended-precision environment.
 std::optional<Extended> ValueOf(const OperandParts& parts);
 
+// The same value for parts of at most 18 significant digits whose k lies from -19 to 19, found
+// with integer arithmetic alone (ExactScaledDecimal): it needs no floating-point environment.
+// Nothing for other parts.
+std::optional<Extended> ExactValueOf(const OperandParts& parts);
+
 }  // namespace trov

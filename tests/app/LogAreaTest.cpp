@@ -1,5 +1,7 @@
 // Tests of the log area's text: appended lines and typed text come out byte for byte, every
 // line break as CR LF.
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "AppTestSupport.h"
@@ -71,6 +73,34 @@ private slots:
             }
         }
         QCOMPARE(log.Text(), text);
+    }
+
+    // Outside its parent, as below the client area, a long line is kept but not laid out; once
+    // the area shows on screen it is laid out with word wrap, and the text is the same.
+    void unseenAreaIsLaidOutOnceSeen() {
+        QWidget client;
+        client.setFixedSize(410, 144);
+        auto* log = new TLogArea(&client);
+        log->setGeometry(8, 152, 393, 121);
+        client.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        const QString line = QString(2000, QLatin1Char('w')) + QStringLiteral(" слово ") +
+                             QString(50, QLatin1Char('x'));
+        log->AppendLine(line);
+        log->moveCursor(QTextCursor::End);
+        QTest::keyClicks(log, QStringLiteral("z"));  // typed unseen, too
+        const QTextBlock block = log->document()->firstBlock();
+        QCOMPARE(block.layout()->lineCount(), 0);
+
+        log->move(8, 8);
+        client.setFixedSize(410, 300);
+        QTRY_VERIFY(!log->viewport()->visibleRegion().isEmpty());
+        log->grab();
+        QVERIFY(block.layout()->lineCount() > 5);
+        QCOMPARE(log->Text(), line + QStringLiteral("\r\nz"));
+        log->moveCursor(QTextCursor::End);
+        QTest::keyClick(log, Qt::Key_Up);
+        QVERIFY(log->textCursor().position() < line.size());
     }
 };
 

@@ -1,0 +1,166 @@
+// Long texts through the main window: pasted operands are never cut, a rejected one is quoted
+// whole, and the error box shows a message of any length by its start and end with the whole
+// message under its details.
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include <trov/NumberText.h>
+
+#include "AppTestSupport.h"
+#include "Application.h"
+#include "ApplicationMessageBox.h"
+#include "Controls.h"
+#include "ErrorBox.h"
+#include "LogArea.h"
+#include "MessageText.h"
+#include "Unit1.h"
+#include "WindowPlacement.h"
+
+namespace trov {
+
+class LongTextTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form_;
+    char savedSeparator_ = '.';
+
+    // Pastes `text` over the whole content of `edit`, as the user does with Ctrl+A, Ctrl+V.
+    static void Paste(TEdit* edit, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+private slots:
+    void init() {
+        savedSeparator_ = DecimalSeparator();
+        SetDecimalSeparator(',');
+        form_ = std::make_unique<TForm1>();
+        ShowCentredOnPrimaryScreen(*form_);
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        SetDecimalSeparator(savedSeparator_);
+    }
+
+    // Longer than the 32,767 characters that an edit box takes by default.
+    void longOperandIsReadWhole_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("40,000 zeros and 2") << QString(40'000, u'0') + u'2' << "5 - сумма";
+        QTest::newRow("1,000,000 zeros and 1") << QString(1'000'000, u'0') + u'1' << "4 - сумма";
+        QTest::newRow("2 and 40,000 blanks") << u'2' + QString(40'000, u' ') << "5 - сумма";
+    }
+
+    void longOperandIsReadWhole() {
+        QFETCH(QString, a);
+        QFETCH(QString, sum);
+        test::BoxRecorder boxes;
+        Paste(form_->Edit1, a);
+        QCOMPARE(form_->Edit1->text(), a);
+        form_->Edit2->setText(QStringLiteral("3"));
+        test::Click(form_->Button1);
+        QCOMPARE(boxes.boxes.size(), 0u);
+        QCOMPARE(form_->Label1->text(), sum);
+        QVERIFY(form_->Memo1->Text().startsWith(QStringLiteral("число A=") + a + "\r\n"));
+    }
+
+    // Cut at 32,767 characters, this text would read as 1.
+    void longRejectedOperandIsQuotedWhole() {
+        const QString a = u'1' + QString(40'000, u' ') + u'x';
+        test::BoxRecorder boxes;
+        const QString logBefore = form_->Memo1->Text();
+        Paste(form_->Edit1, a);
+        test::Click(form_->Button1);
+        QCOMPARE(boxes.boxes.size(), 1u);
+        QCOMPARE(boxes.boxes[0].text, u'\'' + a + "' is not a valid floating point value.");
+        QCOMPARE(form_->Label1->text(), QStringLiteral("сумма"));
+        QCOMPARE(form_->Memo1->Text(), logBefore);
+    }
+
+    void shownTextOfMessages_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString limit(kWholeMessageLimit, u'a');
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("up to the limit, whole") << limit << limit;
+        QTest::newRow("one past the limit")
+            << limit + u'b'
+            << QString(60, u'a') + '\n' + QString(60, u'a') + '\n' + QString(60, u'a') + '\n' +
+                   QString(60, u'a') + "\n\u2026\n" + QString(60, u'a') + '\n' + QString(59, u'a') +
+                   'b';
+        QTest::newRow("line breaks of the message kept")
+            << QString(200, u'a') + '\n' + QString(300, u'b')
+            << QString(60, u'a') + '\n' + QString(60, u'a') + '\n' + QString(60, u'a') + '\n' +
+                   QString(20, u'a') + '\n' + QString(39, u'b') + "\n\u2026\n" + QString(60, u'b') +
+                   '\n' + QString(60, u'b');
+    }
+
+    void shownTextOfMessages() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownMessageText(message), shown);
+    }
+
+    // No cut parts a pair of surrogates, wherever the pairs fall.
+    void shownTextKeepsSurrogatePairs() {
+        for (const QString& prefix : {QString(), QStringLiteral("a")}) {
+            const QString message = prefix + QString(1000, u'x').replace(u'x', QStringLiteral("😀"));
+            const QString shown = ShownMessageText(message);
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                const QChar c = shown.at(i);
+                if (c.isHighSurrogate()) {
+                    QVERIFY2(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate(),
+                             qPrintable(QString::number(i)));
+                } else if (c.isLowSurrogate()) {
+                    QVERIFY2(i > 0 && shown.at(i - 1).isHighSurrogate(),
+                             qPrintable(QString::number(i)));
+                }
+            }
+        }
+    }
+
+    // The real box for a megabyte message: a bounded excerpt that keeps the full stop of the
+    // error box in sight, and the whole text, full stop included, under the details.
+    void errorBoxOfAMegabyteMessage() {
+        const QString message =
+            u'\'' + QString(1'000'000, u'7') + u'x' + "' is not a valid floating point value";
+        const QString whole = ErrorBoxText(message);
+        QVERIFY(whole.endsWith(QStringLiteral("value.")));
+        QString shown;
+        QString details;
+        const bool opened = test::WithModal(
+            [&] { ApplicationMessageBox(whole, form_->windowTitle(), QMessageBox::Critical); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                shown = box->text();
+                details = box->detailedText();
+                QCOMPARE(box->windowTitle(), QStringLiteral("TROV v1.0 by YELK"));
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+                QVERIFY(box->height() <= box->screen()->availableGeometry().height());
+                box->accept();
+            });
+        QVERIFY(opened);
+        QVERIFY(shown.size() < 1000);
+        QVERIFY(shown.startsWith(QStringLiteral("'777")));
+        QVERIFY(shown.endsWith(QStringLiteral("floating point value.")));
+        QCOMPARE(details, whole);
+    }
+};
+
+}  // namespace trov
+
+TROV_APP_TEST_MAIN(trov::LongTextTest)
+#include "LongTextTest.moc"
