@@ -163,15 +163,16 @@ private slots:
                  QByteArray(kAuthorSiteName) + "\r\n" + QByteArray(kAuthorEmail) + "\r\n");
     }
 
-    // The worked example: 95 bytes; the name typed without extension gets ".txt"; the next
-    // opening shows the full path of that file; the button and the menu item do the same.
-    void savesTheWorkedExample_data() {
+    // The log of 2 and 3 with the separator ",": 95 bytes; the name typed without extension gets
+    // ".txt"; the next opening shows the full path of that file; the button and the menu item do
+    // the same.
+    void savesTheLogOfTwoAndThree_data() {
         QTest::addColumn<bool>("fromMenu");
         QTest::newRow("button") << false;
         QTest::newRow("menu item") << true;
     }
 
-    void savesTheWorkedExample() {
+    void savesTheLogOfTwoAndThree() {
         QFETCH(bool, fromMenu);
         test::BoxRecorder boxes;
         form_->Edit1->setText(QStringLiteral("2"));

@@ -1,4 +1,4 @@
-// The integer-only reading of ordinary operands against the x87 arithmetic of the reading rules:
+// The integer-only reading of ordinary operands against ScaleByPowerOfTen's x87 arithmetic:
 // the same extended value, bit for bit, for random numbers, for every product that is a tie,
 // and through ReadOperand under any caller precision.
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ std::string Bits(Extended value) {
     return text;
 }
 
-// n * 10^k by the rules: the exact n, scaled by one rounded x87 operation.
-Extended ByTheRules(std::uint64_t n, int k, bool negative) {
+// n * 10^k as ScaleByPowerOfTen gives it: the exact n, scaled by one rounded x87 operation.
+Extended ByScaling(std::uint64_t n, int k, bool negative) {
     const Extended value = ScaleByPowerOfTen(static_cast<Extended>(n), k);
     return negative ? -value : value;
 }
@@ -36,7 +36,7 @@ Extended ByTheRules(std::uint64_t n, int k, bool negative) {
 void ExpectSame(std::uint64_t n, int k, bool negative) {
     const std::optional<Extended> exact = ExactScaledDecimal(n, k, negative);
     ASSERT_TRUE(exact.has_value()) << n << "E" << k;
-    EXPECT_EQ(Bits(*exact), Bits(ByTheRules(n, k, negative))) << n << "E" << k;
+    EXPECT_EQ(Bits(*exact), Bits(ByScaling(n, k, negative))) << n << "E" << k;
 }
 
 TEST(ExactScaledDecimal, RandomNumbersAsTheRulesRoundThem) {
@@ -106,7 +106,7 @@ TEST(ExactScaledDecimal, ReadOperandGivesTheSameUnderAnyCallerPrecision) {
             SetX87ControlWord(word);
             const Extended read = ReadOperand(text);
             SetX87ControlWord(saved);
-            ASSERT_EQ(Bits(read), Bits(ByTheRules(n, -fraction, false)))
+            ASSERT_EQ(Bits(read), Bits(ByScaling(n, -fraction, false)))
                 << text << " control word " << word;
         }
     }
