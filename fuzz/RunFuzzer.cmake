@@ -2,25 +2,11 @@
 #       -DSEED_CORPUS=... -DSECONDS=... -P RunFuzzer.cmake
 # Configures and builds the fuzz project with clang, then runs TARGET for SECONDS seconds on a
 # working corpus in the build tree (seeded from SEED_CORPUS, which stays untouched).
-foreach(variable CLANGXX SOURCE_DIR BINARY_DIR TARGET DICTIONARY SEED_CORPUS SECONDS)
-    if(NOT DEFINED ${variable})
-        message(FATAL_ERROR "RunFuzzer.cmake: ${variable} is not set")
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ScriptSteps.cmake)
+require_variables(RunFuzzer.cmake
+    CLANGXX SOURCE_DIR BINARY_DIR TARGET DICTIONARY SEED_CORPUS SECONDS)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "failed (${result}): ${command}")
-    endif()
-endfunction()
-
-set(generator)
-find_program(ninja NAMES ninja ninja-build)
-if(ninja)
-    set(generator -G Ninja)
-endif()
+ninja_generator(generator)
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} ${generator}
     -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run(${CMAKE_COMMAND} --build ${BINARY_DIR} --target ${TARGET} -j 2)

@@ -3,19 +3,8 @@
 # Installs the component trov_core_dev of the build in BUILD_DIR into a fresh prefix under
 # WORK_DIR, checks what was installed, then configures, builds and runs the consumer project in
 # SOURCE_DIR against that prefix.
-foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION LIBDIR)
-    if(NOT DEFINED ${variable})
-        message(FATAL_ERROR "RunConsumer.cmake: ${variable} is not set")
-    endif()
-endforeach()
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "failed (${result}): ${command}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ScriptSteps.cmake)
+require_variables(RunConsumer.cmake BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -53,11 +42,7 @@ foreach(request ${VERSION} ${nextMajor}.0)
     endif()
 endforeach()
 
-set(generator)
-find_program(ninja NAMES ninja ninja-build)
-if(ninja)
-    set(generator -G Ninja)
-endif()
+ninja_generator(generator)
 # Only the fresh prefix may provide the package: no package registry, no system folders.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build ${generator}
     -DCMAKE_CXX_COMPILER=${CXX}
