@@ -3,7 +3,7 @@
 # Installs the component trov_core_dev of the build in BUILD_DIR into a fresh prefix under
 # WORK_DIR, checks what was installed, then configures, builds and runs the consumer project in
 # SOURCE_DIR against that prefix.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ScriptSteps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ScriptSteps.cmake)
 require_variables(RunConsumer.cmake BUILD_DIR SOURCE_DIR WORK_DIR CXX VERSION)
 
 set(prefix ${WORK_DIR}/prefix)
