@@ -100,6 +100,25 @@ make_private_home() {
     chmod 700 "$1/runtime"
 }
 
+# start_private_program DIR LOCALE PROGRAM: starts PROGRAM on the private X server with a home of
+# its own under DIR (make_private_home) and the locale LOCALE, its output in DIR/trov.log; sets
+# program_pid and kills the program on exit.
+program_pid=''
+start_private_program() {
+    make_private_home "$1"
+    env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" \
+        XDG_RUNTIME_DIR="$1/runtime" LC_ALL="$2" QT_QPA_PLATFORM=xcb \
+        "$3" >"$1/trov.log" 2>&1 &
+    program_pid=$!
+    on_exit_kill "$program_pid"
+}
+
+# focus_window WINDOW: gives WINDOW the keyboard focus by hand, as there is no window manager.
+focus_window() {
+    xdotool mousemove --window "$1" 20 20
+    xdotool windowfocus --sync "$1"
+}
+
 # find_window TITLE-REGEX: sets window to the first visible window whose title matches;
 # fails if there is none.
 window=''

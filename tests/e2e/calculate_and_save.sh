@@ -60,23 +60,13 @@ start_xvfb "$work" 1280x1024x24 -noreset
 
 # The program gets its own home, so the save dialog remembers nothing across runs and
 # writes nothing into the user's settings.
-make_private_home "$work"
 mkdir -p "$work/out"
-env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_RUNTIME_DIR="$work/runtime" LC_ALL="$locale" QT_QPA_PLATFORM=xcb \
-    "$trov" >"$work/trov.log" 2>&1 &
-trov_pid=$!
-on_exit_kill "$trov_pid"
-
-# There is no window manager, so the keyboard focus is given to a window by hand.
-focus() {
-    xdotool mousemove --window "$1" 20 20
-    xdotool windowfocus --sync "$1"
-}
+start_private_program "$work" "$locale" "$trov"
+trov_pid=$program_pid
 
 wait_for 20 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
 main=$window
-focus "$main"
+focus_window "$main"
 
 # The window icon: one 32 x 32 image.
 icon=$(xprop -id "$main" _NET_WM_ICON 2>/dev/null | head -n 2)
@@ -102,7 +92,7 @@ save_as() {
     local target=$1
     wait_for 15 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
     local dialog=$window
-    focus "$dialog"
+    focus_window "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 20 "$target"
     xdotool key Return
@@ -120,14 +110,14 @@ save_as() {
 
 save_as "$work/out/result.txt"
 # A second save, with the first file now preselected in the dialog, goes to the new name.
-focus "$main"
+focus_window "$main"
 xdotool key space
 save_as "$work/out/again.txt"
 target=$work/out/again.txt
 
 # "Выход" is clicked with the mouse: the button's centre in the client area (336 + 67 / 2,
 # 112 + 25 / 2), below the menu bar, which takes what the window has above its 144 pixels.
-focus "$main"
+focus_window "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu_bar=$((HEIGHT - 144))
 xdotool mousemove --window "$main" $((336 + 33)) $((menu_bar + 112 + 12)) click 1

@@ -41,21 +41,12 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [[ -n $wm_class ]] || fail "$entry names no StartupWMClass"
 
 start_xvfb "$work" 1280x1024x24 -noreset
-make_private_home "$work"
-env -u WAYLAND_DISPLAY -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    "$trov" >"$work/trov.log" 2>&1 &
-trov_pid=$!
-on_exit_kill "$trov_pid"
-
-focus() {
-    xdotool mousemove --window "$1" 20 20
-    xdotool windowfocus --sync "$1"
-}
+start_private_program "$work" C.UTF-8 "$trov"
+trov_pid=$program_pid
 
 wait_for 20 "the main window" find_window "$kTitle"
 main=$window
-focus "$main"
+focus_window "$main"
 
 # WM_CLASS(STRING) = "instance", "class": docks match the class to the entry.
 classes=$(xprop -id "$main" WM_CLASS)
@@ -83,7 +74,7 @@ xdotool key Return
 
 wait_for 15 "the save dialog" find_window "$kSaveDialogTitle"
 dialog=$window
-focus "$dialog"
+focus_window "$dialog"
 target=$work/result.txt
 xdotool key ctrl+a
 xdotool type --delay 20 "$target"
