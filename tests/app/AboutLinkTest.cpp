@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "AuthorContact.h"
@@ -91,14 +92,13 @@ class AboutLinkTest : public QObject {
 
 private slots:
     void init() {
-        opened_.clear();
-        TBrowseURL::SetOpener([this](const QUrl& url) { opened_ << url.toString(); });
+        urls_.emplace();
         form_ = std::make_unique<TForm2>();
     }
 
     void cleanup() {
         form_.reset();
-        TBrowseURL::SetOpener({});
+        urls_.reset();
     }
 
     void linkLooksLikeALink() {
@@ -250,8 +250,8 @@ private slots:
                 QTest::mouseRelease(window, Qt::LeftButton, {}, on);
                 break;
         }
-        QCOMPARE(opened_.size(), openings);
-        for (const QString& url : std::as_const(opened_)) {
+        QCOMPARE(urls_->opened.size(), openings);
+        for (const QString& url : std::as_const(urls_->opened)) {
             QCOMPARE(url, QStringLiteral("mailto:") + kAuthorEmail);
         }
         QVERIFY(form_->isVisible());
@@ -263,10 +263,10 @@ private slots:
             MoveOntoLink(*form_);
             QCOMPARE(form_->Label5->FontColor(), kRed);
             QTest::mouseClick(window, Qt::LeftButton, {}, LinkCentre(*form_));
-            QCOMPARE(opened_, QStringList{QStringLiteral("mailto:") + kAuthorEmail});
+            QCOMPARE(urls_->opened, QStringList{QStringLiteral("mailto:") + kAuthorEmail});
             QTest::mouseClick(window, Qt::LeftButton, {}, LinkCentre(*form_));
-            QCOMPARE(opened_.size(), 2);
-            QCOMPARE(opened_.back(), QStringLiteral("mailto:") + kAuthorEmail);
+            QCOMPARE(urls_->opened.size(), 2);
+            QCOMPARE(urls_->opened.back(), QStringLiteral("mailto:") + kAuthorEmail);
             QVERIFY(form_->isVisible());
             QCOMPARE(QApplication::activeModalWidget(), form_.get());
             QCOMPARE(form_->Label5->FontColor(), kRed);
@@ -277,7 +277,7 @@ private slots:
 
 private:
     std::unique_ptr<TForm2> form_;
-    QStringList opened_;
+    std::optional<test::UrlRecorder> urls_;
 };
 
 }  // namespace trov

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "AuthorContact.h"
@@ -45,14 +46,13 @@ class AboutWindowTest : public QObject {
 
 private slots:
     void init() {
-        opened_.clear();
-        TBrowseURL::SetOpener([this](const QUrl& url) { opened_ << url.toString(); });
+        urls_.emplace();
         form_ = std::make_unique<TForm2>();
     }
 
     void cleanup() {
         form_.reset();
-        TBrowseURL::SetOpener({});
+        urls_.reset();
     }
 
     void isBuiltHiddenWithItsSettings() {
@@ -294,7 +294,7 @@ private slots:
 
 private:
     std::unique_ptr<TForm2> form_;
-    QStringList opened_;
+    std::optional<test::UrlRecorder> urls_;
 };
 
 }  // namespace trov

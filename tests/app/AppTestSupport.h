@@ -1,14 +1,16 @@
 #pragma once
 
-// Helpers shared by the widget tests: the application object, a recorder for the message boxes
-// the program would show, and a way to act inside a modal loop.
+// Helpers shared by the widget tests: the application object, recorders for the message boxes
+// the program would show and the addresses it would open, and a way to act inside a modal loop.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QtTest>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "Application.h"
 #include "ApplicationMessageBox.h"
+#include "BrowseUrl.h"
 
 namespace trov::test {
 
@@ -42,6 +45,20 @@ public:
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<ShownBox> boxes;
+};
+
+// Records the addresses that the program hands to the shell instead of opening them, for as long
+// as it lives.
+class UrlRecorder {
+public:
+    UrlRecorder() {
+        TBrowseURL::SetOpener([this](const QUrl& url) { opened << url.toString(); });
+    }
+    ~UrlRecorder() { TBrowseURL::SetOpener({}); }
+    UrlRecorder(const UrlRecorder&) = delete;
+    UrlRecorder& operator=(const UrlRecorder&) = delete;
+
+    QStringList opened;
 };
 
 // Starts `trigger`, which runs a modal loop, and calls whileOpen with the modal widget once

@@ -313,9 +313,8 @@ private slots:
     // Tab reaches the link; Enter or Space on it opens the mail and leaves the window open;
     // Enter elsewhere still presses OK.
     void linkFromTheKeyboard() {
-        QStringList opened;
-        TBrowseURL::SetOpener([&opened](const QUrl& url) { opened << url.toString(); });
-        const auto restore = qScopeGuard([] { TBrowseURL::SetOpener({}); });
+        test::UrlRecorder urls;
+        const QStringList& opened = urls.opened;
         TForm2 about;
         int result = -1;
         const bool shown = WithModal([&] { result = about.ShowModal(); },
