@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "EditColours.h"
+#include "EditInput.h"
 #include "WindowFont.h"
 
 namespace trov {
@@ -60,6 +61,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setFont(WindowFont());
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
     KeepReadableOnWhite(edit);
+    KeepInputToOneLine(edit);
     return edit;
 }
 
