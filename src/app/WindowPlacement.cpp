@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace trov {
 namespace {
@@ -64,6 +65,70 @@ private:
     QWidget& window_;
     QRect area_;
     QPoint requested_;
+};
+
+// Frame margins come in whole device-independent pixels; under a fractional scale factor each
+// may be up to one pixel short of the frame on screen.
+QMargins WithRounding(const QMargins& frame, qreal devicePixelRatio) {
+    if (devicePixelRatio == std::floor(devicePixelRatio)) {
+        return frame;
+    }
+    return frame + QMargins(1, 1, 1, 1);
+}
+
+// Watches the save dialog, placed before its own frame was known (a resizable window may have
+// a wider frame than its owner), until the frame is known; if the dialog does not fit on the
+// screen with it, makes it smaller and places it again by the same rule.
+class TFitOnScreen : public QObject {
+public:
+    TFitOnScreen(QWidget& dialog, const QRect& monitor, const QRect& available)
+        : QObject(&dialog), dialog_(dialog), monitor_(monitor), available_(available) {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+            case QEvent::Paint:
+                Check();
+                break;
+            case QEvent::Hide:
+                Finish();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        QWindow* handle = dialog_.windowHandle();
+        if (!handle || !handle->isVisible() || handle->frameMargins().isNull()) {
+            return;
+        }
+        const QMargins frame = WithRounding(handle->frameMargins(), handle->devicePixelRatio());
+        const QSize size =
+            SizeWithinScreen(dialog_.size(), dialog_.minimumSizeHint(), available_, frame);
+        Finish();
+        if (size != dialog_.size()) {
+            dialog_.resize(size);
+            dialog_.move(SaveDialogTopLeft(monitor_, size.grownBy(frame)));
+        }
+    }
+
+    void Finish() {
+        dialog_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& dialog_;
+    QRect monitor_;
+    QRect available_;
 };
 
 // The size the window will show with: its layout settled, its own size computed.
@@ -145,14 +210,29 @@ void CentreOnActiveScreen(QWidget& window) {
     }
 }
 
+QSize SizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& available,
+                       const QMargins& frame) {
+    const QSize room = available.size().shrunkBy(frame);
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
 void PlaceSaveDialog(QWidget& dialog, const QWidget* owner) {
     if (!dialog.testAttribute(Qt::WA_Resized)) {
         dialog.adjustSize();
     }
     const QScreen* screen = owner ? owner->screen() : dialog.screen();
-    if (screen) {
-        dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size()));
+    if (!screen) {
+        return;
     }
+    // The dialog's own frame is not known before it is shown; its owner's stands in for it.
+    QMargins frame;
+    if (owner && owner->isVisible() && owner->windowHandle()) {
+        frame = WithRounding(owner->windowHandle()->frameMargins(), owner->devicePixelRatio());
+    }
+    dialog.resize(SizeWithinScreen(dialog.size(), dialog.minimumSizeHint(),
+                                   screen->availableGeometry(), frame));
+    dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size().grownBy(frame)));
+    new TFitOnScreen(dialog, screen->geometry(), screen->availableGeometry());
 }
 
 }  // namespace trov
