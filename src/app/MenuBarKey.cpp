@@ -2,10 +2,35 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 namespace trov {
+
+// The menu bar takes the keyboard focus for as long as the keys go to it.
+bool TMenuBar::InKeyboardModeWithoutMenu() const {
+    const QAction* active = activeAction();
+    return active && hasFocus() && !(active->menu() && active->menu()->isVisible());
+}
+
+// Some styles (Fusion among them) draw a highlighted menu only while it is open, so nothing
+// would show that Alt or F10 has taken the keys to the menu bar.
+void TMenuBar::paintEvent(QPaintEvent* event) {
+    QMenuBar::paintEvent(event);
+    if (!InKeyboardModeWithoutMenu()) {
+        return;
+    }
+    QAction* active = activeAction();
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, active);
+    option.rect = actionGeometry(active);
+    option.state |= QStyle::State_Selected | QStyle::State_Sunken;
+    QPainter painter(this);
+    style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+}
 
 // The menu bar has no public switch for its keyboard mode: it watches its window for Alt
 // pressed and released with no other key between. That sequence is handed to the window here,
