@@ -14,6 +14,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    # end-to-end tests under a window manager, with the clipboard and the primary selection, and
+    # with an assistive-technology client on a private D-Bus session
+    openbox xclip dbus at-spi2-core python3-pyatspi
     # start-up benchmark probe (bench/startup)
     libxcb1-dev
     # validation of the desktop integration
