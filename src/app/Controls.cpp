@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <limits>
 
-#include "EditColours.h"
 #include "EditInput.h"
-#include "WindowFont.h"
+#include "ReadableColours.h"
 
 namespace trov {
 namespace {
@@ -28,6 +28,17 @@ bool SelectsAllOnFocus(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+QFont SansSerifFont(int pixelSize) {
+    QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont WindowFont() {
+    return SansSerifFont(11);
+}
 
 // Sets a label's caption and lets the label take the width of its text. A label never wraps:
 // what lies beyond its parent's edge is cut off there.

@@ -9,6 +9,23 @@
 #include <QStyleOptionMenuItem>
 
 namespace trov {
+namespace {
+
+// Switches the menu bar into keyboard mode, or out of it, the way Alt does. The menu bar has no
+// public switch for its keyboard mode: it watches its window for Alt pressed and released with
+// no other key between. That sequence is handed to the window here, so the menu bar takes
+// exactly the steps that it takes for Alt.
+void ToggleMenuBarKeyboardMode(QMenuBar* menuBar) {
+    QWidget* window = menuBar->window();
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+}  // namespace
 
 // The menu bar takes the keyboard focus for as long as the keys go to it.
 bool TMenuBar::InKeyboardModeWithoutMenu() const {
@@ -30,19 +47,6 @@ void TMenuBar::paintEvent(QPaintEvent* event) {
     option.state |= QStyle::State_Selected | QStyle::State_Sunken;
     QPainter painter(this);
     style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
-}
-
-// The menu bar has no public switch for its keyboard mode: it watches its window for Alt
-// pressed and released with no other key between. That sequence is handed to the window here,
-// so the menu bar takes exactly the steps that it takes for Alt.
-void ToggleMenuBarKeyboardMode(QMenuBar* menuBar) {
-    QWidget* window = menuBar->window();
-    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(window, &override);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
 }
 
 void AddMenuBarKey(QMenuBar* menuBar) {

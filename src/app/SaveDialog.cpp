@@ -9,8 +9,8 @@
 
 #include <trov/FloatControl.h>
 
-#include "ActivationKeeper.h"
 #include "FileNames.h"
+#include "MessageBox.h"
 #include "WindowPlacement.h"
 
 namespace trov {
