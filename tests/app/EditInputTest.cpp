@@ -182,8 +182,9 @@ private slots:
                                    << "0";
         QTest::newRow("Alt+Shift+comma") << int(Qt::Key_Less) << altShift << "<"
                                          << "0";
-        QTest::newRow("keypad Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier | Qt::KeypadModifier) << "5"
-                                      << "0";
+        QTest::newRow("keypad Alt+5")
+            << int(Qt::Key_5) << int(Qt::AltModifier | Qt::KeypadModifier) << "5"
+            << "0";
         QTest::newRow("F") << int(Qt::Key_F) << int(Qt::NoModifier) << "f"
                            << "0f";
         QTest::newRow("Shift+F") << int(Qt::Key_F) << int(Qt::ShiftModifier) << "F"
