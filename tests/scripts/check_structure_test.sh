@@ -10,14 +10,19 @@ trap 'rm -rf "$work"' EXIT
 
 tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
 
+# The interpreter itself, found once: `python3` on the PATH may be a slow wrapper that needs
+# the PATH.
+python_bin=$work/python-bin
+mkdir -p "$python_bin"
+ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$python_bin/python3"
+PATH=$python_bin:$PATH
+
 # A PATH with every tool the script uses but clang-tidy.
 no_tidy_bin=$work/no-tidy-bin
 mkdir -p "$no_tidy_bin"
-for tool in bash find wc awk sort nproc xargs dirname grep tail cat env; do
+for tool in bash python3 find wc awk sort nproc xargs dirname grep tail cat env; do
     ln -s "$(command -v "$tool")" "$no_tidy_bin/$tool"
 done
-# The interpreter itself: `python3` on the PATH may be a wrapper that needs the PATH.
-ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$no_tidy_bin/python3"
 
 # A tree of two modules, a.h/a.cpp in src/core and b.h/b.cpp in src/app (b uses a), with the
 # script in it, and a build folder whose compile_commands.json compiles both units.
