@@ -8,10 +8,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <trov/Calculation.h>
+
 namespace trov {
 namespace {
 
-const QString kNameSeparator = QStringLiteral(" - ");
+const QString kNameSeparator =
+    QString::fromUtf8(kCaptionSeparator.data(), static_cast<qsizetype>(kCaptionSeparator.size()));
 
 // What the user selects is offered to middle-click pastes too, as selected text is on X11.
 void OfferSelection(QLabel* label) {

@@ -237,7 +237,7 @@ void TForm1::BindCommands() {
 }
 
 void TForm1::Button1Click(QObject*) {
-    Calculate();
+    CalculateResults();
 }
 
 void TForm1::Button4Click(QObject*) {
@@ -257,7 +257,7 @@ void TForm1::N8Click(QObject*) {
 }
 
 void TForm1::N2Click(QObject*) {
-    Calculate();
+    CalculateResults();
 }
 
 void TForm1::N9Click(QObject*) {
@@ -299,7 +299,7 @@ void TForm1::WriteStartLines() {
 // Each result stands on its label as soon as it is computed, so an error at a later step
 // leaves the earlier results shown; the log is rewritten only once all four succeeded. The
 // results that stand are announced to screen readers, also when an error ends the command.
-void TForm1::Calculate() {
+void TForm1::CalculateResults() {
     const std::string textA = Edit1->text().toStdString();
     const std::string textB = Edit2->text().toStdString();
     bool shown = false;
@@ -309,7 +309,7 @@ void TForm1::Calculate() {
         }
     });
     const std::vector<std::string> lines =
-        trov::Calculate(textA, textB, [this, &shown](ResultKind kind, const std::string& caption) {
+        Calculate(textA, textB, [this, &shown](ResultKind kind, const std::string& caption) {
             SetCaption(ResultLabel(kind), QString::fromStdString(caption));
             shown = true;
         });

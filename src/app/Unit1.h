@@ -87,7 +87,7 @@ private:
     void AnnounceResults();
 
     // The bodies of the commands.
-    void Calculate();
+    void CalculateResults();
     void Reset();
     void Save();
     void Exit();
