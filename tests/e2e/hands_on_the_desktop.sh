@@ -94,7 +94,7 @@ openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
 on_exit_kill "$!"
 start_private_program "$work" C.UTF-8 "$trov"
 trov_pid=$program_pid
-wait_for 20 "the main window" find_window "$kTitle"
+wait_for 60 "the main window" find_window "$kTitle"
 main=$window
 wait_for 10 "openbox to manage the main window" \
     eval '[[ $(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS) == *ACTION* ]]'

@@ -83,7 +83,7 @@ done
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_private_program "$work" C.UTF-8 "$trov"
 trov_pid=$program_pid
-wait_for 20 "the main window" find_window "$kTitle"
+wait_for 60 "the main window" find_window "$kTitle"
 main=$window
 focus_window "$main"
 # The focused control is announced when it gets the focus: the program talks to the client.

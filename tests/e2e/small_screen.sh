@@ -20,6 +20,12 @@ command -v openbox >/dev/null || {
     exit 77
 }
 
+# A desktop runs a session bus; without one, the D-Bus library starts one itself through the X
+# server, which can hold up the program's start.
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
 make_work_dir e2e-small
 trov_pid=''
 fail() {
@@ -43,13 +49,28 @@ on_exit_kill "$!"
 export QT_SCALE_FACTOR=1.5
 start_private_program "$work" C.UTF-8 "$trov"
 trov_pid=$program_pid
-wait_for 20 "the main window" find_window "$kTitle"
-focus_window "$window"
-xdotool key F10 Return Down Down Return
-wait_for 15 "the save dialog" find_window "$kSaveDialogTitle"
+wait_for 60 "the main window" find_window "$kTitle"
+main=$window
+main_managed() { [[ $(xprop -id "$main" _NET_FRAME_EXTENTS) == *=* ]]; }
+wait_for 15 "openbox to frame the main window" main_managed
+focus_window "$main"
+sleep 0.3
+# "Сохранить" from the menu, tried again while no dialog shows (a key can be lost while the
+# window manager is still busy with the window).
+for attempt in 1 2 3; do
+    focus_window "$main"
+    xdotool key F10 Return Down Down Return
+    deadline=$((SECONDS + 8))
+    until find_window "$kSaveDialogTitle" || ((SECONDS >= deadline)); do
+        sleep 0.1
+    done
+    find_window "$kSaveDialogTitle" && break
+    xdotool key Escape Escape
+done
+wait_for 5 "the save dialog" find_window "$kSaveDialogTitle"
 dialog=$window
 managed() { [[ $(xprop -id "$dialog" _NET_FRAME_EXTENTS) == *=* ]]; }
-wait_for 10 "openbox to frame the save dialog" managed
+wait_for 15 "openbox to frame the save dialog" managed
 
 # outer_rectangle: sets left, top, right, bottom to the dialog's frame rectangle: its own
 # (xwininfo's absolute place and size) grown by the frame extents (left, right, top, bottom).
@@ -70,7 +91,7 @@ fits() {
     ((left >= 0 && top >= 0 && right <= kWidth && bottom <= kHeight))
 }
 # The dialog may be fitted once its frame is known; give it a moment.
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 10))
 until fits || ((SECONDS >= deadline)); do
     sleep 0.1
 done
