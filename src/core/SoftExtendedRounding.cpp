@@ -47,7 +47,7 @@ Parts Decode(SoftExtended a) {
         if ((m & kIntegerBit) == 0) {
             return {Kind::Unsupported, negative, false, 0, m};
         }
-        const Kind kind = (m << 1) == 0           ? Kind::Infinity
+        const Kind kind = (m << 1) == 0          ? Kind::Infinity
                           : (m & kQuietBit) != 0 ? Kind::QuietNan
                                                  : Kind::SignalingNan;
         return {kind, negative, false, 0, m};
@@ -105,6 +105,5 @@ SoftExtended EncodeExtended(const Rounded& r) {
     }
     return SoftExtended::FromBits(sign, r.m << (r.lsb - kDenormalLsb));
 }
-
 
 }  // namespace trov::soft

@@ -30,7 +30,8 @@ constexpr std::uint64_t kSeed = 0x7E0B17;
 #include "SoftExtendedDigests.inc"
 
 const char* NameOf(Operation operation) {
-    static const char* const kNames[] = {"Add", "Subtract", "Multiply", "Divide", "Store", "Integer"};
+    static const char* const kNames[] = {"Add",    "Subtract", "Multiply",
+                                         "Divide", "Store",    "Integer"};
     return kNames[static_cast<int>(operation)];
 }
 
@@ -84,6 +85,7 @@ private:
     std::uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
+#if TROV_X87_REFERENCE
 std::string Describe(SoftExtended v) {
     char text[40];
     std::snprintf(text, sizeof text, "%04x:%016llx", v.SignExponent(),
@@ -99,46 +101,48 @@ std::uint64_t CasesPerBlock() {
 }
 
 TEST(SoftExtended, GivesTheX87UnitsResultsAndFlagsBitForBit) {
-    if constexpr (!kHaveX87) {
-        GTEST_SKIP() << "no x87 unit here; SoftExtended.MatchesTheX87Digests checks the "
-                        "software type against the x87 unit's recorded results";
-    } else {
-        const std::uint64_t count = CasesPerBlock();
-        const bool print = std::getenv("TROV_PRINT_EXTENDED_DIGESTS") != nullptr;
-        for (std::size_t i = 0; i < std::size(kBlocks); ++i) {
-            const Block& block = kBlocks[i];
-            const std::string name = std::string(NameOf(block.operation)) + " at " +
-                                     std::to_string(static_cast<int>(block.precision)) + " bits";
-            ExtendedCases cases(kSeed + i);
-            Digest digest;
-            int mismatches = 0;
-            const X87Precision precision(block.precision);
-            for (std::uint64_t n = 0; n < count; ++n) {
-                const OperandPair pair = cases.Next(block.operation, n);
-                const X87Outcome x87 = X87Do(block.operation, pair.a, pair.b);
-                const Outcome hardware{x87.value, x87.flags};
-                const Outcome soft = SoftDo(block.operation, block.precision, pair.a, pair.b);
-                digest.Add(hardware);
-                if (!(soft == hardware) && ++mismatches <= 5) {
-                    ADD_FAILURE() << name << ", case " << n << ": " << Describe(pair.a) << ", "
-                                  << Describe(pair.b) << " gave " << Describe(soft.value)
-                                  << " flags " << soft.flags << ", the x87 unit "
-                                  << Describe(hardware.value) << " flags " << hardware.flags;
-                }
+    const std::uint64_t count = CasesPerBlock();
+    const bool print = std::getenv("TROV_PRINT_EXTENDED_DIGESTS") != nullptr;
+    for (std::size_t i = 0; i < std::size(kBlocks); ++i) {
+        const Block& block = kBlocks[i];
+        const std::string name = std::string(NameOf(block.operation)) + " at " +
+                                 std::to_string(static_cast<int>(block.precision)) + " bits";
+        ExtendedCases cases(kSeed + i);
+        Digest digest;
+        int mismatches = 0;
+        const X87Precision precision(block.precision);
+        for (std::uint64_t n = 0; n < count; ++n) {
+            const OperandPair pair = cases.Next(block.operation, n);
+            const X87Outcome x87 = X87Do(block.operation, pair.a, pair.b);
+            const Outcome hardware{x87.value, x87.flags};
+            const Outcome soft = SoftDo(block.operation, block.precision, pair.a, pair.b);
+            digest.Add(hardware);
+            if (!(soft == hardware) && ++mismatches <= 5) {
+                ADD_FAILURE() << name << ", case " << n << ": " << Describe(pair.a) << ", "
+                              << Describe(pair.b) << " gave " << Describe(soft.value) << " flags "
+                              << soft.flags << ", the x87 unit " << Describe(hardware.value)
+                              << " flags " << hardware.flags;
             }
-            EXPECT_EQ(mismatches, 0) << name << ": of " << count << " cases";
-            if (print) {
-                std::printf("    {Operation::%s, Precision::Bits%d, 0x%016llXull},\n",
-                            NameOf(block.operation), static_cast<int>(block.precision),
-                            static_cast<unsigned long long>(digest.Value()));
-            }
-            if (count == kCasesPerBlock) {
-                EXPECT_EQ(digest.Value(), block.digest)
-                    << name << ": the cases are not those the digests were recorded for";
-            }
+        }
+        EXPECT_EQ(mismatches, 0) << name << ": of " << count << " cases";
+        if (print) {
+            std::printf("    {Operation::%s, Precision::Bits%d, 0x%016llXull},\n",
+                        NameOf(block.operation), static_cast<int>(block.precision),
+                        static_cast<unsigned long long>(digest.Value()));
+        }
+        if (count == kCasesPerBlock) {
+            EXPECT_EQ(digest.Value(), block.digest)
+                << name << ": the cases are not those the digests were recorded for";
         }
     }
 }
+
+#else
+TEST(SoftExtended, GivesTheX87UnitsResultsAndFlagsBitForBit) {
+    GTEST_SKIP() << "no x87 unit here; SoftExtended.MatchesTheX87Digests checks the software "
+                    "type against the x87 unit's recorded results";
+}
+#endif
 
 TEST(SoftExtended, MatchesTheX87Digests) {
     for (std::size_t i = 0; i < std::size(kBlocks); ++i) {

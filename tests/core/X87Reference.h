@@ -13,7 +13,7 @@
 namespace trov {
 
 #if defined(__x86_64__) || defined(__i386__)
-inline constexpr bool kHaveX87 = true;
+#define TROV_X87_REFERENCE 1
 
 // Loads the x87 control word with every exception masked, rounding to nearest and
 // `precision` for as long as it lives, and gives the previous one back.
@@ -66,19 +66,27 @@ inline X87Outcome X87Do(Operation operation, SoftExtended a, SoftExtended b) {
     switch (operation) {
         case Operation::Add:
             asm volatile("fldt %2\n\tfldt %1\n\tfadd %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)"
-                         : "=m"(r) : "m"(x), "m"(y) : "st", "st(1)");
+                         : "=m"(r)
+                         : "m"(x), "m"(y)
+                         : "st", "st(1)");
             break;
         case Operation::Subtract:
             asm volatile("fldt %2\n\tfldt %1\n\tfsub %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)"
-                         : "=m"(r) : "m"(x), "m"(y) : "st", "st(1)");
+                         : "=m"(r)
+                         : "m"(x), "m"(y)
+                         : "st", "st(1)");
             break;
         case Operation::Multiply:
             asm volatile("fldt %2\n\tfldt %1\n\tfmul %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)"
-                         : "=m"(r) : "m"(x), "m"(y) : "st", "st(1)");
+                         : "=m"(r)
+                         : "m"(x), "m"(y)
+                         : "st", "st(1)");
             break;
         case Operation::Divide:
             asm volatile("fldt %2\n\tfldt %1\n\tfdiv %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)"
-                         : "=m"(r) : "m"(x), "m"(y) : "st", "st(1)");
+                         : "=m"(r)
+                         : "m"(x), "m"(y)
+                         : "st", "st(1)");
             break;
         case Operation::Store:
             asm volatile("fldt %1\n\tfstpl %0" : "=m"(d) : "m"(x) : "st");
@@ -100,7 +108,7 @@ inline X87Outcome X87Do(Operation operation, SoftExtended a, SoftExtended b) {
     return {SoftExtended::FromBits(re, rm), status & 0x3Fu};
 }
 #else
-inline constexpr bool kHaveX87 = false;
+#define TROV_X87_REFERENCE 0
 #endif
 
 }  // namespace trov

@@ -1,3 +1,4 @@
+// SoftExtended's four operations, with the x87 unit's rules for special operands.
 #include <trov/SoftExtended.h>
 
 #include <bit>
