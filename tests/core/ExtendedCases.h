@@ -3,7 +3,8 @@
 // Operands for checking extended arithmetic bit for bit: random values and values aimed at the
 // edges (overflow, the denormal boundary, cancellation, ties), the same sequence on every
 // platform. std::mt19937_64 is defined to the bit by the standard; only its raw output is used,
-// never a distribution, whose results the standard leaves to each library.
+// never a distribution, whose results the standard leaves to each library, and never two draws
+// in one call's arguments, whose order each compiler chooses.
 
 #include <cstdint>
 #include <random>
@@ -104,18 +105,24 @@ private:
                 return Make(negative, 0x7FFE, ~0ull);
             case 9:
                 return Make(negative, 1, 1ull << 63);
-            default:
-                return Make(negative, 1 + Below(0x7FFE), Significand());
+            default: {
+                const int biased = 1 + Below(0x7FFE);
+                return Make(negative, biased, Significand());
+            }
         }
     }
 
     // A pair whose result lies at an edge for this operation.
     OperandPair Edge(Operation operation) {
         switch (Below(4)) {
-            case 0:
-                return Extremes(operation, 16383 + 16383 - 2 + Below(5), 32766 - 2 + Below(5));
-            case 1:
-                return Extremes(operation, 1 + 16383 - 70 + Below(80), 1 - 70 + Below(80));
+            case 0: {
+                const int product = 16383 + 16383 - 2 + Below(5);
+                return Extremes(operation, product, 32766 - 2 + Below(5));
+            }
+            case 1: {
+                const int product = 1 + 16383 - 70 + Below(80);
+                return Extremes(operation, product, 1 - 70 + Below(80));
+            }
             case 2:
                 return Cancelling();
             default:
@@ -141,10 +148,14 @@ private:
             if (eb >= 1 && eb <= 0x7FFE) {
                 return {Make(na, ea, Significand()), Make(nb, eb, Significand())};
             }
-            return {Make(na, 0, Bits() >> Below(64)), Make(nb, 1 + Below(200), Significand())};
+            const SoftExtended denormal = Make(na, 0, Bits() >> Below(64));
+            const int small = 1 + Below(200);
+            return {denormal, Make(nb, small, Significand())};
         }
         const int e = quotientTarget > 100 ? 0x7FFE - Below(3) : Below(4);
-        return {Make(na, e, Significand()), Make(nb, e > 3 ? e - Below(2) : Below(3), Bits())};
+        const SoftExtended a = Make(na, e, Significand());
+        const int eb = e > 3 ? e - Below(2) : Below(3);
+        return {a, Make(nb, eb, Bits())};
     }
 
     // b a few units away from a (or from 2a, a/2): sums and differences that cancel.
@@ -164,7 +175,9 @@ private:
     OperandPair DoubleEdge() {
         const int top = 16383 + 1023 - 1 + Below(3);
         const int bottom = 16383 - 1022 - 56 + Below(60);
-        const SoftExtended a = Make(Coin(), Coin() ? top : bottom, Significand());
+        const bool negative = Coin();
+        const int biased = Coin() ? top : bottom;
+        const SoftExtended a = Make(negative, biased, Significand());
         return {a, Ordinary()};
     }
 

@@ -1,6 +1,7 @@
 // Prints the outcome of reading, formatting, scaling and calculating for a fixed set of cases:
 // the edge cases of the number rules and many generated ones (std::mt19937_64, a fixed seed,
-// its raw output only), one line each. Two builds agree when their outputs are the same bytes.
+// its raw output only, one draw per statement so that no compiler's order of evaluating
+// arguments matters), one line each. Two builds agree when their outputs are the same bytes.
 //
 //   trov_crossplatform            writes to standard output
 //   trov_crossplatform FILE       writes to FILE (binary: no line-end translation anywhere)
@@ -209,8 +210,8 @@ public:
             text += std::to_string(Below(4) == 0 ? Below(5100) : Below(400));
         }
         if (Below(30) == 0) {
-            text.insert(static_cast<std::size_t>(Below(static_cast<int>(text.size()) + 1)), 1,
-                        "x.,E -\t"[Below(7)]);
+            const auto at = static_cast<std::size_t>(Below(static_cast<int>(text.size()) + 1));
+            text.insert(at, 1, "x.,E -\t"[Below(7)]);
         }
         return text;
     }
@@ -264,7 +265,8 @@ void RunAll(std::ostream& out) {
             cases.Read(generate.OperandText(separator));
         }
         for (int i = 0; i < 5000; ++i) {
-            cases.Calculate(generate.OperandText(separator), generate.OperandText(separator));
+            const std::string a = generate.OperandText(separator);
+            cases.Calculate(a, generate.OperandText(separator));
         }
         for (int i = 0; i < 10000; ++i) {
             cases.Format(generate.AnyDouble());
@@ -274,7 +276,8 @@ void RunAll(std::ostream& out) {
         }
     }
     for (int i = 0; i < 5000; ++i) {
-        cases.Scale(generate.AnyExtended(), generate.Below(10500) - 5250);
+        const Extended value = generate.AnyExtended();
+        cases.Scale(value, generate.Below(10500) - 5250);
     }
 }
 
