@@ -25,6 +25,8 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # the core cross-built for arm64 and tested under qemu (scripts/test-arm64.sh)
+    g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest
 )
 
 # Locales that the tests run in; generated once, when missing.
