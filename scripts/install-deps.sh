@@ -22,6 +22,9 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # the core and its tests cross-built for Windows and run under wine
+    # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 # Locales that the tests run in; generated once, when missing.

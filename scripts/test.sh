@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; last, cross-builds the
+# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh).
 # Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,3 +19,5 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROV_
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE no-sanitizer
+
+bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
