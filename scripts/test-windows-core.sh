@@ -2,7 +2,8 @@
 # Cross-builds the core and its tests for 64-bit Windows with MinGW-w64 (warnings as errors) and
 # runs them under wine. GoogleTest for MinGW is built once from Debian's googletest sources and
 # kept outside the checkout, in the user's cache; wine gets a private prefix inside the build
-# folder, created on the first run. Needs no display.
+# folder, created on the first run. Last, the program of tests/crossplatform must print the same
+# bytes under wine as the native Linux build. Needs no display.
 #
 #   bash scripts/test-windows-core.sh [BUILD_FOLDER]     (default: build-mingw)
 #
@@ -51,3 +52,23 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_W
     -DTROV_BUILD_APP=OFF -DTROV_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== The same bytes under wine as on x86-64 Linux"
+native=$root/build
+if [[ ! -f $native/build.ninja ]]; then
+    native=$root/build-crossplatform
+    cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTROV_BUILD_APP=OFF -DTROV_BUILD_BENCH=OFF
+fi
+cmake --build "$native" -j "$jobs" --target trov_crossplatform
+out=$build/crossplatform
+mkdir -p "$out"
+"$native/tests/crossplatform/trov_crossplatform" >"$out/linux-x86-64.txt"
+# The program writes the file itself, in binary, so no line ends are translated.
+wine "$build/tests/crossplatform/trov_crossplatform.exe" "$(winepath -w "$out/windows.txt")"
+if ! cmp "$out/linux-x86-64.txt" "$out/windows.txt"; then
+    diff "$out/linux-x86-64.txt" "$out/windows.txt" | head -n 20
+    echo "Windows and Linux differ (outputs in $out)" >&2
+    exit 1
+fi
+echo "Windows and Linux agree on $(wc -l <"$out/linux-x86-64.txt") lines"
