@@ -11,38 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "LogFileSituation.h"
 #include "LogFileTestSupport.h"
-#include "SaveSituation.h"
 
 namespace trov::logfile_test {
 namespace {
 
 const std::string kOld(4096, 'o');
 const std::string kNew(8192, 'n');
-
-ChildSettings AsRoot() {
-    return ChildSettings{};
-}
-
-ChildSettings Unprivileged() {
-    ChildSettings settings;
-    settings.unprivileged = true;
-    return settings;
-}
-
-// Stops at the first reason that a step cannot be done here.
-std::string Steps(std::initializer_list<std::string> reasons) {
-    for (const std::string& reason : reasons) {
-        if (!reason.empty()) {
-            return reason;
-        }
-    }
-    return "";
-}
-
-std::string Failed(const char* what, int result) {
-    return result == 0 ? "" : std::string(what) + " failed";
-}
 
 // user:nobody:rw- with the mask rw- on a file of mode 0644 (which it turns into 0664).
 std::string NamedUserAcl() {
@@ -74,20 +50,6 @@ protected:
     }
 };
 
-// Steps that make a folder ready; each returns "" or why it cannot be done here.
-using Step = std::function<std::string(const std::string& folder)>;
-
-Step All(std::vector<Step> steps) {
-    return [steps](const std::string& folder) {
-        for (const Step& step : steps) {
-            if (std::string why = step(folder); !why.empty()) {
-                return why;
-            }
-        }
-        return std::string();
-    };
-}
-
 std::string OldLog(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0644);
 }
@@ -105,11 +67,11 @@ std::string OldLogForTheOwnerAndGroup(const std::string& f) {
 }
 
 std::string SecondName(const std::string& f) {
-    return Failed("link", ::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str()));
+    return Check(::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str()), "link");
 }
 
 std::string FolderToTheUser(const std::string& f) {
-    return Failed("chown", ::chown(f.c_str(), kUnprivilegedUser, kUnprivilegedGroup));
+    return Check(::chown(f.c_str(), kUnprivilegedUser, kUnprivilegedGroup), "chown");
 }
 
 std::string AclWithTheUser(const std::string& f) {
@@ -117,8 +79,8 @@ std::string AclWithTheUser(const std::string& f) {
 }
 
 std::string UserAttributes(const std::string& f) {
-    return Steps({SetAttribute(f + "/log.txt", "user.origin", "test"),
-                  SetAttribute(f + "/log.txt", "user.empty", "")});
+    return Steps({[&] { return SetAttribute(f + "/log.txt", "user.origin", "test"); },
+                  [&] { return SetAttribute(f + "/log.txt", "user.empty", ""); }});
 }
 
 // New files in the folder get user:nobody:rwx (under the mask) by default.
@@ -133,9 +95,12 @@ std::string DefaultAclOnTheFolder(const std::string& f) {
 
 // Another file mounted over log.txt, so that log.txt cannot be renamed over.
 std::string MountOverTheLog(const std::string& f) {
-    return Steps({MakeFile(f + "/bound.txt", "bound", 0644),
-                  Failed("bind mount", ::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
-                                               nullptr, MS_BIND, nullptr))});
+    return Steps({[&] { return MakeFile(f + "/bound.txt", "bound", 0644); },
+                  [&] {
+                      return Check(::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
+                                           nullptr, MS_BIND, nullptr),
+                                   "bind mount");
+                  }});
 }
 
 // A chain of 41 links next to log.txt: l1 -> log.txt, l2 -> l1, ..., l41 -> l40.
@@ -144,24 +109,25 @@ std::string LinkChain(const std::string& f) {
     for (int link = 1; link <= 41 && why.empty(); ++link) {
         const std::string target = link == 1 ? "log.txt" : "l" + std::to_string(link - 1);
         why =
-            Failed("symlink", ::symlink(target.c_str(), (f + "/l" + std::to_string(link)).c_str()));
+            Check(::symlink(target.c_str(), (f + "/l" + std::to_string(link)).c_str()), "symlink");
     }
     return why;
 }
 
-constexpr const char* kSmallDisk = "size=64k,mode=0755";
+const Step kSmallDisk = Tmpfs("size=64k,mode=0755");
 
 TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
     RunTable({
-        {"no free inode", "size=1m,nr_inodes=16,mode=0755", All({OldLog, FillInodes}), "log.txt",
-         kNew, AsRoot(), "create", "No space left on device"},
-        {"full disk", kSmallDisk, All({OldLog, FillSpace}), "log.txt", kNew, AsRoot(), "write"},
+        {"no free inode", Tmpfs("size=1m,nr_inodes=16,mode=0755"), All({OldLog, FillInodes}),
+         "log.txt", kNew, AsRoot(), Ending::Create, "No space left on device"},
+        {"full disk", kSmallDisk, All({OldLog, FillSpace}), "log.txt", kNew, AsRoot(),
+         Ending::Write},
         {"full disk, folder the user may not write (in place)", kSmallDisk,
-         All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), "write"},
+         All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), Ending::Write},
         {"full disk, two hard links (in place)", kSmallDisk, All({OldLog, SecondName, FillSpace}),
-         "log.txt", kNew, AsRoot(), "write"},
-        {"target is a mount point, the rename is refused", "size=1m,mode=0755",
-         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), "write"},
+         "log.txt", kNew, AsRoot(), Ending::Write},
+        {"target is a mount point, the rename is refused", Tmpfs("size=1m,mode=0755"),
+         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), Ending::Write},
     });
 }
 
@@ -169,40 +135,85 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
 // takes the same way as a full disk.
 TEST_F(LogFileSituationTest, QuotaUsedUpKeepsTheOldLog) {
     RunTable({
-        {"quota of files used up", "size=1m,mode=0755,usrquota,usrquota_inode_hardlimit=1",
-         All({FolderToTheUser, OldLogOfTheUser}), "log.txt", kNew, Unprivileged(), "create",
+        {"quota of files used up", Tmpfs("size=1m,mode=0755,usrquota,usrquota_inode_hardlimit=1"),
+         All({FolderToTheUser, OldLogOfTheUser}), "log.txt", kNew, Unprivileged(), Ending::Create,
          "Disk quota exceeded"},
     });
 }
 
 TEST_F(LogFileSituationTest, ReplacedFileStaysTheSameFileForEveryone) {
     RunTable({
-        {"two hard links", nullptr, All({OldLog, SecondName}), "log.txt", kNew, AsRoot(), "ok"},
-        {"ACL with a named user", nullptr, All({OldLog, AclWithTheUser}), "log.txt", kNew, AsRoot(),
-         "ok"},
-        {"ACL with a named user, saved by that user", nullptr,
-         All({OldLog, AclWithTheUser, FolderToTheUser}), "log.txt", kNew, Unprivileged(), "ok"},
-        {"user attributes", nullptr, All({OldLog, UserAttributes}), "log.txt", kNew, AsRoot(),
-         "ok"},
-        {"folder with a default ACL, file without", nullptr,
-         All({OldLogForTheOwnerAndGroup, DefaultAclOnTheFolder}), "log.txt", kNew, AsRoot(), "ok"},
-        {"another owner, writable through the group", nullptr,
-         All({OldLogSharedWithTheUsersGroup, FolderToTheUser}), "log.txt", kNew, Unprivileged(),
-         "ok"},
+        {"two hard links", {}, All({OldLog, SecondName}), "log.txt", kNew, AsRoot(), Ending::Ok},
+        {"ACL with a named user",
+         {},
+         All({OldLog, AclWithTheUser}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"ACL with a named user, saved by that user",
+         {},
+         All({OldLog, AclWithTheUser, FolderToTheUser}),
+         "log.txt",
+         kNew,
+         Unprivileged(),
+         Ending::Ok},
+        {"user attributes",
+         {},
+         All({OldLog, UserAttributes}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"folder with a default ACL, file without",
+         {},
+         All({OldLogForTheOwnerAndGroup, DefaultAclOnTheFolder}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"another owner, writable through the group",
+         {},
+         All({OldLogSharedWithTheUsersGroup, FolderToTheUser}),
+         "log.txt",
+         kNew,
+         Unprivileged(),
+         Ending::Ok},
     });
 }
 
 TEST_F(LogFileSituationTest, WhatCannotBeSavedSafelyIsRefused) {
-    ChildSettings noSpareFiles;
-    noSpareFiles.spareDescriptors = 2;
     RunTable({
-        {"40 chained links, as many as the system follows", nullptr, All({OldLog, LinkChain}),
-         "l40", kNew, AsRoot(), "ok"},
-        {"41 chained links", nullptr, All({OldLog, LinkChain}), "l41", kNew, AsRoot(), "create",
+        {"40 chained links, as many as the system follows",
+         {},
+         All({OldLog, LinkChain}),
+         "l40",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"41 chained links",
+         {},
+         All({OldLog, LinkChain}),
+         "l41",
+         kNew,
+         AsRoot(),
+         Ending::Create,
          "Too many levels of symbolic links"},
-        {"NUL byte in the path", nullptr, OldLog, std::string("log.txt\0.bak", 12), kNew, AsRoot(),
-         "create", "Invalid argument"},
-        {"no open file to spare", nullptr, OldLog, "log.txt", kNew, noSpareFiles, "create",
+        {"NUL byte in the path",
+         {},
+         OldLog,
+         std::string("log.txt\0.bak", 12),
+         kNew,
+         AsRoot(),
+         Ending::Create,
+         "Invalid argument"},
+        {"no open file to spare",
+         {},
+         OldLog,
+         "log.txt",
+         kNew,
+         AsRoot().WithSpareDescriptors(2),
+         Ending::Create,
          "Too many open files"},
     });
 }

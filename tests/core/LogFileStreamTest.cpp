@@ -39,10 +39,10 @@ TEST_F(LogFileTest, PipeWhoseReaderLeavesGivesTheWriteError) {
         [[maybe_unused]] const ssize_t got = ::read(reader, &first, 1);
         ::close(reader);
     });
-    const SaveOutcome outcome = SaveInChild(path, kLargeText, ChildSettings{});
+    const SaveOutcome outcome = SaveInChild(path, kLargeText, AsRoot());
     leaving.join();
     ::close(quiet);
-    EXPECT_EQ(outcome.kind, "write") << outcome.message;
+    EXPECT_EQ(outcome.ending, Ending::Write) << outcome.message;
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_TRUE(S_ISFIFO(StatOf(path).st_mode));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
@@ -53,9 +53,9 @@ TEST_F(LogFileTest, PipeThatIsNeverReadGivesTheWriteErrorInsteadOfWaitingForEver
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    const SaveOutcome outcome = SaveInChild(path, kLargeText, ChildSettings{});
+    const SaveOutcome outcome = SaveInChild(path, kLargeText, AsRoot());
     ::close(reader);
-    EXPECT_EQ(outcome.kind, "write") << outcome.message;
+    EXPECT_EQ(outcome.ending, Ending::Write) << outcome.message;
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
 }
