@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "Application.h"
-#include "DesktopIntegration.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
