@@ -22,6 +22,8 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # save tests: faults injected into system calls, file systems made in image files
+    strace btrfs-progs dosfstools exfatprogs exfat-fuse fusefat
 )
 
 # Locales that the tests run in; generated once, when missing.

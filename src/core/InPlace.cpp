@@ -15,8 +15,6 @@
 namespace trov {
 namespace {
 
-constexpr std::string_view kOldContent = "trov-old";
-
 // File systems that write every changed block to a new place (copy on write), so that
 // overwriting needs as much free space as it writes, whatever the file already owns.
 constexpr long kCopyOnWriteTypes[] = {
@@ -147,28 +145,28 @@ StepResult PutBackOldContent(int file, const struct stat& info, TemporaryFile* c
     }
     if (CopyContent(copy->Get(), file) == 0 && ::ftruncate(file, info.st_size) == 0 &&
         ::fsync(file) == 0) {
-        copy->Remove();
         return failed;
     }
+    copy->LeaveBehind();
     failed.keptCopy = location->folderPath + "/" + copy->Name();
     return failed;
 }
 
 }  // namespace
 
+// Setting space aside and writing both take the set-ID bits and the capability from the file,
+// so they are read before and put back after either.
 StepResult OverwriteInPlace(int file, const struct stat& info, const Location* location,
                             std::string_view bytes) {
     std::unique_ptr<TemporaryFile> copy;
     if (location != nullptr && !location->appendOnly && info.st_size > 0) {
         copy = KeepOldContent(*location, info);
     }
-    if (const int error = ReserveSpace(file, info, bytes.size()); error != 0) {
-        if (copy) {
-            copy->Remove();
-        }
-        return StepResult::WriteFailure(error);
-    }
     const PrivilegesKeeper privileges(file, info);
+    if (const int error = ReserveSpace(file, info, bytes.size()); error != 0) {
+        privileges.PutBack();
+        return StepResult::WriteFailure(error);  // the content is untouched
+    }
     int error = WriteOver(file, bytes);
     privileges.PutBack();
     if (error == 0 && ::fsync(file) != 0) {
@@ -179,10 +177,7 @@ StepResult OverwriteInPlace(int file, const struct stat& info, const Location* l
         privileges.PutBack();
         return failed;
     }
-    if (copy) {
-        copy->Remove();
-    }
-    return StepResult::Ok();
+    return StepResult::Ok();  // the copy goes with `copy`
 }
 
 }  // namespace trov

@@ -9,6 +9,9 @@
 
 namespace trov {
 
+// The hidden name's purpose for the copy of the old content kept while writing in place.
+inline constexpr std::string_view kOldContent = "trov-old";
+
 // Writes `bytes` over the whole content of the open regular file `file` (status `info`), which
 // keeps its inode, owner, mode and attributes; the caller holds the file's lock.
 //

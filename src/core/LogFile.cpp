@@ -143,6 +143,14 @@ StepResult WriteToDevice(FileDescriptor& file, std::string_view bytes) {
     return file.Close() ? StepResult::Ok() : StepResult::WriteFailure(errno);
 }
 
+// Removes the hidden files that a save of the same file left when it was killed. Only a save that
+// holds the file's lock does this, so no other save is using them.
+void RemoveLeftovers(const Location& location) {
+    for (const std::string_view purpose : {kNewContent, kOldContent}) {
+        ::unlinkat(location.folder.Get(), HiddenName(location.name, purpose).c_str(), 0);
+    }
+}
+
 // Writes a new file beside the target, made like it once the content is in, and renames it
 // over the target, so the old content stays whole until the new one is complete and synced.
 StepResult ReplaceThroughTemporary(const Location& location, const Target& target,
@@ -189,6 +197,9 @@ std::optional<StepResult> WriteExisting(const std::string& path, Target& target,
     if (located == Located::Elsewhere || ::fstat(target.file.Get(), &target.info) != 0 ||
         target.info.st_nlink == 0) {
         return std::nullopt;
+    }
+    if (located == Located::Here) {
+        RemoveLeftovers(location);
     }
     if (located == Located::Here && target.info.st_nlink == 1) {
         StepResult replaced = ReplaceThroughTemporary(location, target, bytes);

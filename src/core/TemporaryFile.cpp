@@ -142,7 +142,6 @@ StepResult TemporaryFile::KeepUnderHiddenName() {
     if (const int error = GiveHiddenName(); error != 0) {
         return StepResult::CreateFailure(error);
     }
-    kept_ = true;
     return StepResult::Ok();
 }
 

@@ -19,7 +19,7 @@ std::string HiddenName(std::string_view target, std::string_view purpose);
 // allows it has no name at all until then (O_TMPFILE), so a process killed half-way leaves
 // nothing behind; elsewhere it is made under its hidden name, and a file of that name left by
 // an earlier save is removed first. Whatever hidden name it still has is removed on
-// destruction.
+// destruction, unless it is to be left behind.
 class TemporaryFile {
 public:
     // `folder`: an open descriptor of the folder; `mode` goes to the system as for any new file.
@@ -39,11 +39,11 @@ public:
     // Gives the complete file its hidden name, and then renames it over `name`.
     StepResult Replace(const std::string& name);
 
-    // Gives the file its hidden name and keeps it there, where it stays after destruction.
+    // Gives the file its hidden name, where it stays until destruction.
     StepResult KeepUnderHiddenName();
 
-    // Removes the file's hidden name, also one that KeepUnderHiddenName() gave.
-    void Remove();
+    // Leaves the file under its hidden name after destruction.
+    void LeaveBehind() { kept_ = true; }
 
     const std::string& Name() const { return hiddenName_; }
 
@@ -51,6 +51,7 @@ private:
     void CreateNamed(mode_t mode);
     int LinkUnnamed(const std::string& name) const;
     int GiveHiddenName();
+    void Remove();
 
     int folder_;
     std::string hiddenName_;

@@ -49,6 +49,22 @@ std::string SetUpFolder(const Situation& situation, const std::string& folder) {
     return situation.prepare(folder);
 }
 
+// The file that the path leads to, found without the system's rules for links in shared
+// folders (which may refuse the test what they allow the saver); 0 when there is none.
+std::uint64_t ReachedInode(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = link.is_absolute() ? link.string()
+                                  : (std::filesystem::path(path).parent_path() / link).string();
+    }
+    struct stat reached {};
+    return ::stat(path.c_str(), &reached) == 0 ? reached.st_ino : 0;
+}
+
 // Runs the situation in this process (a child of the test) and encodes the report.
 std::string RunHere(const Situation& situation, const std::string& folder) {
     // The unprivileged saver must reach the folder.
@@ -58,8 +74,7 @@ std::string RunHere(const Situation& situation, const std::string& folder) {
     report.skipped = SetUpFolder(situation, folder);
     if (report.skipped.empty()) {
         report.before = CaptureFolder(folder);
-        struct stat reached {};
-        report.reachedInode = ::stat(report.path.c_str(), &reached) == 0 ? reached.st_ino : 0;
+        report.reachedInode = ReachedInode(report.path);
         report.outcome = SaveInChild(report.path, situation.bytes, situation.saver);
         report.skipped = report.outcome.ending == Ending::Skipped ? report.outcome.message : "";
         report.after = CaptureFolder(folder);
@@ -79,9 +94,16 @@ std::string RunHere(const Situation& situation, const std::string& folder) {
 }
 
 // The folder as a successful save must leave it: the new text under every name of the file
-// that the path reached (a replacement being a new inode), all else as before.
+// that the path reached (a replacement being a new inode), or in a new file of the name saved
+// to, all else as before.
 FolderState ExpectedAfterSuccess(const Situation& situation, const SituationReport& report) {
     FolderState expected = report.before;
+    if (report.reachedInode == 0) {
+        if (const auto made = report.after.find(situation.file); made != report.after.end()) {
+            expected[situation.file] = made->second;
+            expected[situation.file].content = situation.bytes;
+        }
+    }
     for (auto& [name, entry] : expected) {
         if (report.reachedInode != 0 && entry.inode == report.reachedInode) {
             entry.content = situation.bytes;
@@ -164,10 +186,17 @@ Step Image(const char* type, int megabytes, const char* fuse) {
         const std::string image = folder + ".img";
         const std::string make =
             std::string("mkfs.") + type + (std::string(type) == "btrfs" ? " -f -M " : " ") + image;
-        const std::string mount = fuse != nullptr ? std::string(fuse) + " " + image + " " + folder
-                                                  : "mount -o loop " + image + " " + folder;
+        // A FUSE program is given a loop device, which goes once the program lets it go.
+        const std::string mount = fuse != nullptr
+                                      ? "device=$(losetup -f --show " + image + ") && { " + fuse +
+                                            " $device " + folder +
+                                            "; ended=$?; losetup -d $device; " + "exit $ended; }"
+                                      : "mount -o loop " + image + " " + folder;
         if (fuse != nullptr && ::access("/dev/fuse", R_OK | W_OK) != 0) {
             return std::string("no /dev/fuse");
+        }
+        if (::access("/dev/loop-control", R_OK | W_OK) != 0) {
+            return std::string("no loop devices");
         }
         return Steps(
             {[&] { return Run("truncate -s " + std::to_string(megabytes) + "M " + image); },
@@ -223,7 +252,9 @@ std::string MakeFile(const std::string& path, const std::string& content, mode_t
     }
     const bool made =
         ::write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-        ::fchown(file, owner, group) == 0 && ::fchmod(file, mode) == 0;
+        ::fchown(file, owner, group) == 0 &&
+        // A file system with fixed modes keeps its own.
+        (::fchmod(file, mode) == 0 || errno == ENOSYS);
     const std::string why = made ? "" : Check(-1, "cannot fill " + path);
     ::close(file);
     return why;
@@ -242,11 +273,10 @@ std::string FillSpace(const std::string& folder) {
     if (file < 0) {
         return Check(-1, "cannot make " + path);
     }
-    const std::string block(4096, 'f');
-    ssize_t written;
-    do {
-        written = ::write(file, block.data(), block.size());
-    } while (written > 0);
+    // A block that no longer fits is written in part, so the last free bytes go too.
+    const std::string block(64 << 10, 'f');
+    while (::write(file, block.data(), block.size()) > 0) {
+    }
     const std::string why = errno == ENOSPC ? "" : Check(-1, "cannot fill " + path);
     ::close(file);
     return why;

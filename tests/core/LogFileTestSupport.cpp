@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,7 +151,9 @@ std::string WriteProcFile(const char* path, const std::string& text) {
 std::string EnterOwnUserNamespace() {
     const std::string user = std::to_string(::geteuid());
     const std::string group = std::to_string(::getegid());
-    return Steps({[] { return Check(::unshare(CLONE_NEWUSER), "no user namespace of its own"); },
+    // Having changed its user, the process must be made dumpable again to write its own maps.
+    return Steps({[] { return Check(::prctl(PR_SET_DUMPABLE, 1), "cannot be made dumpable"); },
+                  [] { return Check(::unshare(CLONE_NEWUSER), "no user namespace of its own"); },
                   [] { return WriteProcFile("/proc/self/setgroups", "deny"); },
                   [&] { return WriteProcFile("/proc/self/uid_map", "0 " + user + " 1"); },
                   [&] { return WriteProcFile("/proc/self/gid_map", "0 " + group + " 1"); }});
