@@ -145,9 +145,13 @@ TEST_F(LogFileFaultTest, EveryFailingSystemCallKeepsOneWholeLog) {
     for (const SaveKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         SetUpFolder(kind);
+        // A leak checker cannot work under a tracer; the save's own tests check for leaks.
+        const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -qq ";
         const std::string save = program + " " + Path("f/log.txt") + " " + text;
-        if (RunCommand("strace -qq -o " + Path("trace") + " " + save + " >/dev/null") != 0) {
-            GTEST_SKIP() << "strace cannot trace here (ptrace refused?)";
+        if (const int code =
+                RunCommand(strace + "-o " + Path("trace") + " " + save + " >/dev/null");
+            code != 0) {
+            GTEST_SKIP() << "the save cannot be traced here (strace ended with " << code << ")";
         }
         const std::vector<Call> calls = CallsOfTheSave(Path("trace"));
         ASSERT_GT(calls.size(), 5u) << "the markers were not found in the trace";
@@ -156,7 +160,7 @@ TEST_F(LogFileFaultTest, EveryFailingSystemCallKeepsOneWholeLog) {
             SetUpFolder(kind);
             const std::string output = Path("output");
             const int code = RunCommand(
-                "strace -qq -o /dev/null -e trace=" + call.name + " -e inject=" + call.name +
+                strace + "-o /dev/null -e trace=" + call.name + " -e inject=" + call.name +
                 ":error=EIO:when=" + std::to_string(call.number) + " " + save + " >" + output);
             CheckAfter(kind, code, ReadFile(output));
         }
