@@ -11,7 +11,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component trov_core_dev --prefix ${prefix})
 
 # The public headers are there, the detail headers are not.
-foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile.h NumberText.h)
+foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile.h NumberText.h
+               SoftExtended.h)
     if(NOT EXISTS ${prefix}/include/trov/${header})
         message(FATAL_ERROR "include/trov/${header} is not installed")
     endif()
