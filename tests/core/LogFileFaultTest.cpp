@@ -131,10 +131,15 @@ protected:
 };
 
 TEST_F(LogFileFaultTest, EveryFailingSystemCallKeepsOneWholeLog) {
+    TROV_SKIP_UNDER_EMULATOR();
     if (RunCommand("strace -V >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no strace here";
     }
+#ifdef TROV_SAVE_ONCE
     const std::string program = TROV_SAVE_ONCE;
+#else
+    const std::string program;
+#endif
     const std::string text = Path("text");
     CreateFile(text, kNew);
     const SaveKind kinds[] = {

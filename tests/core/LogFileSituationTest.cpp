@@ -228,6 +228,7 @@ const std::string kLargeNew(4 << 20, 'n');
 // A copy-on-write file system writes every changed block anew, so that writing over a file
 // needs free space however much the file already owns; setting space aside reserves nothing.
 TEST_F(LogFileSituationTest, NearlyFullCopyOnWriteFileSystemKeepsTheOldLog) {
+    TROV_SKIP_UNDER_EMULATOR();
     const Step btrfs = Image("btrfs", 32);
     const Step largeOldLog = [](const std::string& f) {
         return MakeFile(f + "/log.txt", kLargeOld, 0644);
@@ -297,6 +298,7 @@ const std::vector<SystemSetting> kProtectedSharedFolders = {
 // follows another user's link there to the saving user's own files, nor writes into a file or
 // a pipe that another user put at the name.
 TEST_F(LogFileSituationTest, SharedFolderRefusesWhatTheSystemRefusesAnyProgram) {
+    TROV_SKIP_UNDER_EMULATOR();
     const Step shared = SharedFolderWithThePrivateHomeOfTheUser;
     const ChildSettings user = Unprivileged();
     RunTable({
@@ -379,6 +381,7 @@ std::string SetUserIdFileOfTheUser(const std::string& f) {
 }
 
 TEST_F(LogFileSituationTest, SetIdBitsAndCapabilityOutlastTheWriting) {
+    TROV_SKIP_UNDER_EMULATOR();
     RunTable({
         {"set-ID bits and a capability, replaced",
          {},
@@ -417,6 +420,7 @@ std::string AppendOnly(const std::string& f) {
 }
 
 TEST_F(LogFileSituationTest, AppendOnlyFolderGetsNoHiddenFile) {
+    TROV_SKIP_UNDER_EMULATOR();
     const Step tmpfs = Tmpfs("size=1m,mode=0755");
     RunTable({
         {"existing log in an append-only folder", tmpfs, All({OldLog, AppendOnly}), "log.txt", kNew,
@@ -442,6 +446,7 @@ const std::string kLongCyrillicName = [] {
 }();
 
 TEST_F(LogFileSituationTest, FileSystemsAndNamespacesThatCannotKeepEverything) {
+    TROV_SKIP_UNDER_EMULATOR();
     const ChildSettings userWithoutProc = Unprivileged().WithoutProc();
     RunTable({
         {"FAT through FUSE, where modes cannot be changed", Image("vfat", 16, "fusefat -o rw+"),

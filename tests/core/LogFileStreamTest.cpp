@@ -113,6 +113,7 @@ TEST_F(LogFileTest, SaveKilledHalfWayLeavesNoTemporaryBehind) {
 // A reader that takes 4 KB a second would keep this save going for about a minute; the save
 // ends with the write error instead, once its overall limit for a pipe has passed.
 TEST_F(LogFileTest, SlowlyReadPipeGivesTheWriteErrorAfterTheOverallLimit) {
+    TROV_SKIP_UNDER_EMULATOR();
     const std::string path = Path("pipe");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -178,6 +179,7 @@ void KillSaveOnTheWay(const std::string& path, const std::string& text,
 // Two windows saving one file with two names at once: the saves take turns, so both succeed
 // and the file holds one whole log under both names.
 TEST_F(LogFileTest, TwoSavesOfOneFileAtOnceEndWithOneWholeLog) {
+    TROV_SKIP_UNDER_EMULATOR();
     const std::string path = Path("log.txt");
     CreateFile(path, "old");
     ASSERT_EQ(::link(path.c_str(), Path("other.txt").c_str()), 0);
@@ -199,6 +201,7 @@ TEST_F(LogFileTest, TwoSavesOfOneFileAtOnceEndWithOneWholeLog) {
 // A save in place killed anywhere leaves the old log whole: in the file, or, where the kill came
 // while the file was being written, in the copy beside it, which the next save removes.
 TEST_F(LogFileTest, InPlaceSaveKilledAnywhereKeepsTheOldLogWholeBesideIt) {
+    TROV_SKIP_UNDER_EMULATOR();
     const std::string path = Path("log.txt");
     const std::string old(4 << 20, 'o');
     const std::string text(4 << 20, 'n');
@@ -224,6 +227,7 @@ TEST_F(LogFileTest, InPlaceSaveKilledAnywhereKeepsTheOldLogWholeBesideIt) {
 // A replacing save killed anywhere leaves the old or the new log whole and at most one hidden
 // file, which the next save removes; a new file appears only whole.
 TEST_F(LogFileTest, SaveKilledAnywhereLeavesAWholeLogAndAtMostOneHiddenFile) {
+    TROV_SKIP_UNDER_EMULATOR();
     const std::string path = Path("log.txt");
     const std::string old(4 << 20, 'o');
     const std::string text(4 << 20, 'n');

@@ -24,6 +24,15 @@ inline constexpr uid_t kOtherUser = 65533;
 inline constexpr gid_t kOtherGroup = 65533;
 
 bool IsRoot();
+
+// Skips a test whose set-up reaches the kernel itself (mounts, namespaces, tracing, kill
+// timing) where an emulator stands between the test and the kernel; the native build runs it.
+#ifdef TROV_EMULATED
+#define TROV_SKIP_UNDER_EMULATOR() \
+    GTEST_SKIP() << "run natively: an emulator stands between the test and the kernel"
+#else
+#define TROV_SKIP_UNDER_EMULATOR() static_cast<void>(0)
+#endif
 std::string ReadFile(const std::string& path);
 void CreateFile(const std::string& path, std::string_view content, mode_t mode = 0644);
 struct stat StatOf(const std::string& path);
