@@ -25,7 +25,10 @@ packages=(
     # save tests: faults injected into system calls, file systems made in image files
     strace btrfs-progs dosfstools exfatprogs exfat-fuse fusefat
     # the core cross-built for arm64 and tested under qemu (scripts/test-arm64.sh)
-    g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest
+    g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
+    # the core and its tests cross-built for Windows and run under wine
+    # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 # Locales that the tests run in; generated once, when missing.

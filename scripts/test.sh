@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; last, cross-builds the
+# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh).
 # Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,3 +22,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # The core cross-built for arm64 and its tests under qemu-user.
 bash "$root/scripts/test-arm64.sh"
+
+# The core cross-built for Windows and its tests under wine.
+bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
