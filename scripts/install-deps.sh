@@ -25,6 +25,8 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # save tests: faults injected into system calls, file systems made in image files
+    strace btrfs-progs dosfstools exfatprogs exfat-fuse fusefat
     # the core cross-built for arm64 and tested under qemu (scripts/test-arm64.sh)
     g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
     # the core and its tests cross-built for Windows and run under wine
