@@ -137,8 +137,7 @@ private slots:
                 QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
                 QCOMPARE(FileNameBox(dialog)->text(), QStringLiteral("trov_resault"));
                 // Placed with its frame, as the window system draws it.
-                QCOMPARE(dialog->pos(),
-                         SaveDialogTopLeft(monitor, dialog->frameGeometry().size()));
+                QCOMPARE(dialog->pos(), SaveDialogTopLeft(monitor, dialog->frameGeometry().size()));
                 dialog->reject();
             });
         QVERIFY(opened);
