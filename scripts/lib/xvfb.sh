@@ -113,6 +113,18 @@ start_private_program() {
     on_exit_kill "$program_pid"
 }
 
+# start_openbox WORK [ARG...]: starts openbox on the display and waits until it manages the
+# screen (it names itself on the root window), so that a window mapped afterwards is framed
+# rather than left unmanaged.
+start_openbox() {
+    local log=$1/openbox.log
+    shift
+    openbox --sm-disable "$@" >"$log" 2>&1 &
+    on_exit_kill "$!"
+    wait_for 30 "openbox to manage the screen" \
+        eval '[[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]'
+}
+
 # focus_window WINDOW: gives WINDOW the keyboard focus by hand, as there is no window manager.
 focus_window() {
     xdotool mousemove --window "$1" 20 20

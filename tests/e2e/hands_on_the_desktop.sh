@@ -90,8 +90,7 @@ check_no_wm_buttons() {
 }
 
 start_xvfb "$work" 1280x1024x24 -noreset
-openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
-on_exit_kill "$!"
+start_openbox "$work" --config-file /dev/null
 start_private_program "$work" C.UTF-8 "$trov"
 trov_pid=$program_pid
 wait_for 60 "the main window" find_window "$kTitle"

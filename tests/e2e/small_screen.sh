@@ -44,8 +44,7 @@ wait_for_check() {
 }
 
 start_xvfb "$work" ${kWidth}x${kHeight}x24 -noreset
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-on_exit_kill "$!"
+start_openbox "$work"
 export QT_SCALE_FACTOR=1.5
 start_private_program "$work" C.UTF-8 "$trov"
 trov_pid=$program_pid
