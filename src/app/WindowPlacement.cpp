@@ -12,13 +12,11 @@
 namespace trov {
 namespace {
 
-// Watches a window from its first placement until its real frame is known, then centres it
-// again with that frame if it still stands where it was put. Ends with that decision, or when
-// the window is hidden (its first showing is over).
-class TFrameCentring : public QObject {
+// Watches a window through its first showing: calls Check() on every event that may tell its
+// real frame, until Check() decides or the window is hidden. Ends by deleting itself.
+class TFrameWatcher : public QObject {
 public:
-    TFrameCentring(QWidget& window, const QRect& area, const QPoint& requested)
-        : QObject(&window), window_(window), area_(area), requested_(requested) {
+    explicit TFrameWatcher(QWidget& window) : QObject(&window), window_(window) {
         window.installEventFilter(this);
     }
 
@@ -41,8 +39,26 @@ protected:
         return false;
     }
 
+    virtual void Check() = 0;
+
+    void Finish() {
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& window_;
+};
+
+// Watches a window from its first placement until its real frame is known, then centres it
+// again with that frame if it still stands where it was put. Ends with that decision, or when
+// the window is hidden (its first showing is over).
+class TFrameCentring : public TFrameWatcher {
+public:
+    TFrameCentring(QWidget& window, const QRect& area, const QPoint& requested)
+        : TFrameWatcher(window), area_(area), requested_(requested) {}
+
 private:
-    void Check() {
+    void Check() override {
         QWindow* handle = window_.windowHandle();
         if (!handle || !handle->isVisible()) {
             return;
@@ -57,12 +73,6 @@ private:
         }
     }
 
-    void Finish() {
-        window_.removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget& window_;
     QRect area_;
     QPoint requested_;
 };
@@ -79,54 +89,27 @@ QMargins WithRounding(const QMargins& frame, qreal devicePixelRatio) {
 // Watches the save dialog, placed before its own frame was known (a resizable window may have
 // a wider frame than its owner), until the frame is known; if the dialog does not fit on the
 // screen with it, makes it smaller and places it again by the same rule.
-class TFitOnScreen : public QObject {
+class TFitOnScreen : public TFrameWatcher {
 public:
     TFitOnScreen(QWidget& dialog, const QRect& monitor, const QRect& available)
-        : QObject(&dialog), dialog_(dialog), monitor_(monitor), available_(available) {
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::WindowActivate:
-            case QEvent::Paint:
-                Check();
-                break;
-            case QEvent::Hide:
-                Finish();
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
+        : TFrameWatcher(dialog), monitor_(monitor), available_(available) {}
 
 private:
-    void Check() {
-        QWindow* handle = dialog_.windowHandle();
+    void Check() override {
+        QWindow* handle = window_.windowHandle();
         if (!handle || !handle->isVisible() || handle->frameMargins().isNull()) {
             return;
         }
         const QMargins frame = WithRounding(handle->frameMargins(), handle->devicePixelRatio());
         const QSize size =
-            SizeWithinScreen(dialog_.size(), dialog_.minimumSizeHint(), available_, frame);
+            SizeWithinScreen(window_.size(), window_.minimumSizeHint(), available_, frame);
         Finish();
-        if (size != dialog_.size()) {
-            dialog_.resize(size);
-            dialog_.move(SaveDialogTopLeft(monitor_, size.grownBy(frame)));
+        if (size != window_.size()) {
+            window_.resize(size);
+            window_.move(SaveDialogTopLeft(monitor_, size.grownBy(frame)));
         }
     }
 
-    void Finish() {
-        dialog_.removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget& dialog_;
     QRect monitor_;
     QRect available_;
 };
