@@ -1,8 +1,10 @@
 // Long texts through the real main window, on the offscreen platform: paste into an edit box,
-// type one more character, "Считать", "Сохранить" (the time from confirming the dialog to the
-// file written) and "Очистить", for operands of 10 KB, 100 KB and 1 MB (digits that form a
-// number, and a text that is rejected), and a line of the same lengths pasted into the log area, of
-// words or of one word. Prints the time of every step and how much it grows per tenfold length.
+// type one more character; with the focus in the box as the user has it, a key, Home, End and
+// Backspace each until the box has been painted again, and one paint of a caret blink; "Считать",
+// "Сохранить" (the time from confirming the dialog to the file written) and "Очистить", for
+// operands of 10 KB, 100 KB and 1 MB (digits that form a number, and a text that is rejected), and
+// a line of the same lengths pasted into the log area, of words or of one word. Prints the time of
+// every step and how much it grows per tenfold length.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/trov_long_text_bench [lengths...]
 //
@@ -59,6 +61,40 @@ void TypeAtEnd(QWidget* target, QChar character) {
     QCoreApplication::sendEvent(target, &end);
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
     QCoreApplication::sendEvent(target, &key);
+}
+
+void Warn(bool ok, const char* what, int length) {
+    if (!ok) {
+        std::fprintf(stderr, "warning: %s (length %d)\n", what, length);
+    }
+}
+
+// A key as the user presses it: to the control with the keyboard focus, press and release,
+// then the box painted as the screen shows it. The window must be active.
+void PressInFocus(QLineEdit* box, int key, const QString& text = QString()) {
+    QWidget* focus = QApplication::focusWidget();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(focus, &release);
+    box->repaint();
+}
+
+// The keys of editing with the focus in the box, the caret in the middle of the text: each
+// until the box is painted again; and the paint of one caret blink, which changes nothing.
+void TimeKeysInFocus(QLineEdit* box, const std::string& kind, int length, Timings& t) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCursorPosition(length / 2);
+    QCoreApplication::processEvents();
+    const auto time = [&](const char* step, const std::function<void()>& action) {
+        t[kind + step][length] = MillisecondsOf(action);
+    };
+    time("key, box focused", [&] { PressInFocus(box, Qt::Key_5, QStringLiteral("5")); });
+    time("Backspace, box focused", [&] { PressInFocus(box, Qt::Key_Backspace); });
+    time("Home, box focused", [&] { PressInFocus(box, Qt::Key_Home); });
+    time("End, box focused", [&] { PressInFocus(box, Qt::Key_End); });
+    time("caret blink paint", [&] { box->repaint(); });
+    Warn(QApplication::focusWidget() == box, "the box lost the focus", length);
 }
 
 // Runs `start`, which opens a modal widget, and calls whileOpen with it once it shows. Returns
@@ -121,18 +157,14 @@ qint64 FileSize(const QString& path) {
     return QFile(path).size();
 }
 
-void Warn(bool ok, const char* what, int length) {
-    if (!ok) {
-        std::fprintf(stderr, "warning: %s (length %d)\n", what, length);
-    }
-}
-
 void RunNumber(TForm1& form, const QString& folder, int length, Timings& t) {
     const QString text = QString(length - 1, QLatin1Char('0')) + QLatin1Char('1');
     form.Edit2->setText(QStringLiteral("3"));
     t["number: paste"][length] = MillisecondsOf([&] { Paste(form.Edit1, text); });
     t["number: type a key"][length] =
         MillisecondsOf([&] { TypeAtEnd(form.Edit1, QLatin1Char('0')); });
+    TimeKeysInFocus(form.Edit1, "number: ", length, t);
+    Warn(form.Edit1->text().size() == length + 1, "the keys changed the text wrongly", length);
     bool boxShown = false;
     t["number: Считать"][length] = CalculateShowingBox(form, &boxShown);
     Warn(!boxShown && form.Label1->text() == QStringLiteral("13 - сумма"), "wrong sum", length);
