@@ -40,6 +40,12 @@ QFont WindowFont() {
     return SansSerifFont(11);
 }
 
+QFont EditFont() {
+    QFont font = WindowFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 // Sets a label's caption and lets the label take the width of its text. A label never wraps:
 // what lies beyond its parent's edge is cut off there.
 void SetCaption(QLabel* label, const QString& caption) {
@@ -69,7 +75,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* edit = new TEdit(QStringLiteral("0"), parent);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
-    edit->setFont(WindowFont());
+    edit->setFont(EditFont());
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
     KeepReadableOnWhite(edit);
     KeepInputToOneLine(edit);

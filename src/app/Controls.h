@@ -19,6 +19,12 @@ QFont SansSerifFont(int pixelSize);
 // The font of both windows: that family at 11 pixels.
 QFont WindowFont();
 
+// The window font as the edit boxes use it: without the optional shaping of simple scripts
+// (kerning, ligatures), which shows numbers and the usual texts exactly as the window font does
+// but lays out a long text in about half the time. An edit box lays out its whole line on every
+// change and every paint, so this is what a key costs in a box that holds a megabyte.
+QFont EditFont();
+
 // A single-line edit box that selects its whole text whenever the keyboard focus moves into it
 // other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click
 // places the caret; getting the focus back with its window keeps the selection as it was.

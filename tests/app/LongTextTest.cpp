@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <memory>
 
 #include "AppTestSupport.h"
 #include "Application.h"
@@ -69,6 +70,52 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, u'\'' + a + "' is not a valid floating point value.");
         QCOMPARE(form_->Label1->text(), QStringLiteral("сумма"));
         QCOMPARE(form_->Memo1->Text(), logBefore);
+    }
+
+    // The keys of editing, with the focus in a box that holds a megabyte: each does what it does
+    // in a short text, and undo takes the text back step by step.
+    void editingKeysInAMegabyteBox() {
+        const QString a = QString(1'000'000, u'0') + u'1';
+        TEdit* edit = form_->Edit1;
+        Paste(edit, a);
+        QCOMPARE(edit->text(), a);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QCOMPARE(edit->cursorPosition(), 0);
+        QTest::keyClick(edit, Qt::Key_5, Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_End);
+        QCOMPARE(edit->cursorPosition(), a.size() + 1);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), u'5' + a.chopped(1));
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(edit->selectedText().size(), a.size());
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), u'5' + a);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), a);
+    }
+
+    // An edit box shows numbers and Russian text pixel for pixel as a box in the window font
+    // does, although it lays them out more cheaply.
+    void editBoxShowsTextAsTheWindowFont_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits") << "1234567890";
+        QTest::newRow("number with exponent") << "-1,18973149535723177E+4932";
+        QTest::newRow("Russian") << "Проверка ТАК, частное";
+        QTest::newRow("rejected text") << "12 345x";
+    }
+
+    void editBoxShowsTextAsTheWindowFont() {
+        QFETCH(QString, text);
+        const std::unique_ptr<TEdit> edit(NewEdit(nullptr, "edit", QRect(0, 0, 240, 21)));
+        QLineEdit plain;
+        plain.setFont(WindowFont());
+        plain.setPalette(edit->palette());
+        plain.resize(edit->size());
+        for (QLineEdit* box : {static_cast<QLineEdit*>(edit.get()), &plain}) {
+            box->setText(text);
+            box->setCursorPosition(0);
+        }
+        QCOMPARE(edit->grab().toImage(), plain.grab().toImage());
     }
 
     void shownTextOfMessages_data() {
