@@ -10,14 +10,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QtTest>
-#include <memory>
 
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "Controls.h"
 #include "EditInput.h"
 #include "Unit1.h"
-#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -25,7 +23,7 @@ class EditInputTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form_;
+    test::MainWindow form_;
 
     // Edit1 holding `text` with the caret at `caret`, nothing selected, and the focus.
     TEdit* EditWith(const QString& text, int caret) {
@@ -55,13 +53,9 @@ private:
     }
 
 private slots:
-    void init() {
-        form_ = std::make_unique<TForm1>();
-        ShowCentredOnPrimaryScreen(*form_);
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { QVERIFY(form_.Open(DecimalSeparator())); }
 
-    void cleanup() { form_.reset(); }
+    void cleanup() { form_.Close(); }
 
     void firstLine_data() {
         QTest::addColumn<QString>("pasted");

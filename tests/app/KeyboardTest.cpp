@@ -11,7 +11,6 @@
 #include "Controls.h"
 #include "LogArea.h"
 #include "Unit1.h"
-#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -19,7 +18,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form_;
+    test::MainWindow form_;
 
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(form_->windowHandle(), key, modifiers);
@@ -50,13 +49,9 @@ private:
     };
 
 private slots:
-    void init() {
-        form_ = std::make_unique<TForm1>();
-        ShowCentredOnPrimaryScreen(*form_);
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { QVERIFY(form_.Open(DecimalSeparator())); }
 
-    void cleanup() { form_.reset(); }
+    void cleanup() { form_.Close(); }
 
     void startsInEdit1WithItsTextSelected() {
         QCOMPARE(FocusName(), QStringLiteral("Edit1"));
