@@ -7,9 +7,11 @@
 # whose moc, rcc and uic the cross build uses) into a cache outside the checkout, and reused
 # while the Qt source version, the configure options and this script's Qt recipe stay the same.
 #
-# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix]
+# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip]
 #   --qt-only          install what is needed and build the Qt cache, nothing else
-#   --print-qt-prefix  print where the cached Qt for Windows is (or would be) and exit
+#   --print-qt-prefix  print where the cached Qt for Windows is (or would be) and exit; it is
+#                      complete when it holds the file .complete
+#   --print-zip        print where the zip goes and exit
 # Environment:
 #   TROV_QT_WIN_CACHE  the cache folder (default /var/cache/trov-qt-win when writable,
 #                      otherwise ${XDG_CACHE_HOME:-~/.cache}/trov/qt6-mingw)
@@ -100,19 +102,7 @@ enable_deb_src() {
 }
 
 install_deps() {
-    bash "$root/scripts/install-deps.sh"
-    local packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
-        zip cmake ninja-build qt6-base-dev qt6-base-dev-tools)
-    local missing=() package status
-    for package in "${packages[@]}"; do
-        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-        [[ "$status" == "install ok installed" ]] || missing+=("$package")
-    done
-    if [[ ${#missing[@]} -gt 0 ]]; then
-        echo "Installing: ${missing[*]}"
-        DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq --no-install-recommends \
-            "${missing[@]}"
-    fi
+    bash "$root/scripts/install-deps.sh" --windows
 }
 
 # Fetches Debian's qt6-base source of the host Qt's version into $1 (patches applied).
@@ -153,13 +143,110 @@ build_qt() {
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
         "${qt_options[@]}"
-    nice -n 15 cmake --build "$work/build" -j "$jobs"
-    nice -n 15 cmake --install "$work/build"
+    nice -n 10 cmake --build "$work/build" -j "$jobs"
+    nice -n 10 cmake --install "$work/build"
     touch "$prefix/.complete"
     rm -rf "$work"
     echo "Qt for Windows: built in $((SECONDS - started)) s"
 }
 
+# The program's version, as the top-level CMakeLists.txt states it.
+program_version() {
+    sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
+# Cross-builds trov.exe against the cached Qt. The GCC run-time is linked dynamically here
+# (the toolchain file links it statically), so that the program and the Qt libraries share one
+# C++ run-time: exceptions and heap blocks may cross between them.
+build_program() {
+    local prefix started=$SECONDS
+    prefix=$(qt_prefix)
+    cmake -S "$root" -B "$out/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triplet.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_EXE_LINKER_FLAGS="" \
+        -DCMAKE_PREFIX_PATH="$prefix" \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DTROV_WERROR=ON -DTROV_BUILD_TESTS=OFF -DTROV_BUILD_BENCH=OFF
+    nice -n 10 cmake --build "$out/build" -j "$jobs" --target trov
+    echo "trov.exe: built in $((SECONDS - started)) s"
+}
+
+# The DLLs that a Windows binary imports, one name a line, in lower case.
+imported_dlls() {
+    "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: \(.*\)$/\1/p' | tr 'A-Z' 'a-z'
+}
+
+# Copies into $1 every DLL that the binaries in $1 (and under it) import and that is found in
+# the Qt prefix or the MinGW run-time folders, then what those import, and so on. What is not
+# found there comes with Windows; those names are listed.
+copy_imported_dlls() {
+    local into=$1 prefix
+    prefix=$(qt_prefix)
+    local search=("$prefix/bin" /usr/lib/gcc/$triplet/*-posix /usr/$triplet/lib)
+    local -A seen=()
+    local queue=() system=() binary dll folder found
+    mapfile -t queue < <(find "$into" -name '*.exe' -o -name '*.dll')
+    while ((${#queue[@]} > 0)); do
+        binary=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $(imported_dlls "$binary"); do
+            [[ -n ${seen[$dll]:-} ]] && continue
+            seen[$dll]=1
+            found=''
+            for folder in "${search[@]}"; do
+                found=$(find "$folder" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)
+                [[ -n $found ]] && break
+            done
+            if [[ -z $found ]]; then
+                system+=("$dll")
+                continue
+            fi
+            [[ -e "$into/$(basename "$found")" ]] || cp "$found" "$into/"
+            queue+=("$into/$(basename "$found")")
+        done
+    done
+    echo "DLLs that come with Windows: ${system[*]}"
+}
+
+# README.txt in UTF-8 with a byte-order mark and CR LF line ends, so that Notepad shows it.
+write_readme() {
+    {
+        printf '\xEF\xBB\xBF'
+        sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/packaging/windows/README.txt.in"
+    } >"$1"
+}
+
+# Puts together the folder TROV-<version>-win64 and packs it into the zip.
+deploy() {
+    local prefix name stage stamp
+    prefix=$(qt_prefix)
+    name=TROV-$version-win64
+    stage=$out/$name
+    rm -rf "$stage" "$out/$name.zip"
+    mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
+    "$triplet-strip" -o "$stage/trov.exe" "$out/build/src/app/trov.exe"
+    cp "$prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+    cp "$prefix/plugins/styles/"*.dll "$stage/plugins/styles/"
+    copy_imported_dlls "$stage"
+    # Qt's own texts (file dialog, context menus) in the user's language: the host Qt's
+    # translations, of the same Qt version.
+    cp /usr/share/qt6/translations/qtbase_*.qm "$stage/translations/"
+    printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' \
+        >"$stage/qt.conf"
+    write_readme "$stage/README.txt"
+    # The same inputs give the same zip: the time of the last commit on every file, the names
+    # in a fixed order.
+    stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
+    find "$stage" -exec touch -h -d "@$stamp" {} +
+    (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$name.zip" -@)
+    echo "$out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB packed," \
+        "$(du -sk "$stage" | cut -f1) KiB unpacked"
+}
+
+out=$root/build-windows
+version=$(program_version)
 mode=all
 case ${1:-} in
     --qt-only) mode=qt ;;
@@ -167,9 +254,13 @@ case ${1:-} in
         qt_prefix
         exit 0
         ;;
+    --print-zip)
+        echo "$out/TROV-$version-win64.zip"
+        exit 0
+        ;;
     "") ;;
     *)
-        echo "usage: $0 [--qt-only | --print-qt-prefix]" >&2
+        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip]" >&2
         exit 2
         ;;
 esac
@@ -177,3 +268,5 @@ esac
 install_deps
 build_qt
 [[ $mode == qt ]] && exit 0
+build_program
+deploy

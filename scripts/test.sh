@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too. Then cross-builds
+# the Windows program and runs it under wine (scripts/test-windows.sh) when Qt for Windows is
+# in its cache.
 # Exits non-zero when anything fails.
+#
+# Usage: test.sh [--windows]
+#   --windows  build Qt for Windows into its cache first when it is not there
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+windows=()
+case ${1:-} in
+    --windows) windows=(--build-qt) ;;
+    "") ;;
+    *)
+        echo "usage: $0 [--windows]" >&2
+        exit 2
+        ;;
+esac
 bash "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
@@ -18,3 +32,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROV_
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE no-sanitizer
+
+echo "== Windows program: cross-build, end-to-end runs under wine"
+bash "$root/scripts/test-windows.sh" "${windows[@]}"

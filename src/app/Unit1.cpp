@@ -77,9 +77,11 @@ QAction* NewSeparator(QMenu* menu, const QString& name) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    // A fixed frame whose title bar holds the window menu and the close box only.
+    // A fixed frame whose title bar holds the window menu and the close box only (on Windows a
+    // thin frame without a sizing border).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(WindowFont());
 
     auto* client = new QWidget(this);
