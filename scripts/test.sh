@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too. Then cross-builds
-# the Windows program and runs it under wine (scripts/test-windows.sh) when Qt for Windows is
-# in its cache.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too. With --windows it
+# then cross-builds the Windows program and runs it under wine (scripts/test-windows.sh),
+# building Qt for Windows into its cache first when it is not there.
 # Exits non-zero when anything fails.
 #
 # Usage: test.sh [--windows]
-#   --windows  build Qt for Windows into its cache first when it is not there
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 windows=()
@@ -34,4 +33,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE no-sanitizer
 
 echo "== Windows program: cross-build, end-to-end runs under wine"
-bash "$root/scripts/test-windows.sh" "${windows[@]}"
+if [[ ${#windows[@]} -gt 0 ]]; then
+    bash "$root/scripts/test-windows.sh" "${windows[@]}"
+else
+    echo "SKIP: the Windows program; scripts/test.sh --windows builds and tests it"
+fi

@@ -1,11 +1,14 @@
 #include "Application.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <trov/NumberText.h>
 
-#include "ErrorBox.h"
+#include "MessageBox.h"
 #include "SystemServices.h"
 
 // The program's resources live in the static library trov_app; a static library's resources
@@ -54,6 +57,27 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = true;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+QTranslator* InstallQtTranslations(const QLocale& locale, const QString& folder) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // Tries qtbase_ru_RU.qm, qtbase_ru.qm and so on for each language in the locale's list.
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
+QTranslator* InstallQtTranslations() {
+    return InstallQtTranslations(QLocale::system(),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+void JoinDesktop() {
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    InstallQtTranslations();
 }
 
 }  // namespace trov

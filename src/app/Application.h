@@ -1,8 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <QString>
+
+class QTranslator;
 
 namespace trov {
+
+// The application id: the name of the desktop entry without ".desktop", which desktops match
+// to the program's windows (the Wayland app id; on X11 the entry names the window class).
+inline constexpr char kDesktopFileName[] = "org.example.trov";
 
 // The decimal separator that a locale's decimal-point string gives: its single ASCII byte,
 // "." for anything else (an empty, multi-byte or non-ASCII separator).
@@ -31,5 +39,18 @@ public:
 protected:
     bool event(QEvent* event) override;
 };
+
+// Ties the program to its desktop entry and loads Qt's own texts in the user's language.
+// Called once at start, after the application object exists.
+void JoinDesktop();
+
+// Loads Qt's own translations (the texts of the file dialog, of context menus and of standard
+// buttons) for the locale's user-interface languages from the folder given, and installs them
+// in the application. Returns the translator, owned by the application, or null when the folder
+// holds no translation for those languages (the texts then stay English).
+QTranslator* InstallQtTranslations(const QLocale& locale, const QString& folder);
+
+// The same for the user's locale and the system's folder of Qt translations.
+QTranslator* InstallQtTranslations();
 
 }  // namespace trov

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <limits>
 
-#include "EditColours.h"
-#include "WindowFont.h"
+#include "ReadableColours.h"
 
 namespace trov {
 namespace {
@@ -27,6 +27,17 @@ bool SelectsAllOnFocus(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+QFont SansSerifFont(int pixelSize) {
+    QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont WindowFont() {
+    return SansSerifFont(11);
+}
 
 // Sets a label's caption and lets the label take the width of its text. A label never wraps:
 // what lies beyond its parent's edge is cut off there.

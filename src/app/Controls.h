@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRect>
@@ -9,6 +10,14 @@ class QLabel;
 class QPushButton;
 
 namespace trov {
+
+// "MS Sans Serif" at the given pixel size. Where that family is missing, Nimbus Sans, whose
+// letters have nearly the same widths, so that every caption fits the place laid out for it;
+// failing both, the system's sans-serif.
+QFont SansSerifFont(int pixelSize);
+
+// The font of both windows: that family at 11 pixels.
+QFont WindowFont();
 
 // A single-line edit box that selects its whole text whenever the keyboard focus moves into it
 // other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click

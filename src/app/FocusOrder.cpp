@@ -4,8 +4,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 
-#include "EnterKey.h"
-
 namespace trov {
 namespace {
 

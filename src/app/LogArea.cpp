@@ -1,14 +1,75 @@
 #include "LogArea.h"
 
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include "LogLayout.h"
+#include <QTextLayout>
+#include <QWidget>
+#include <algorithm>
 
 namespace trov {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// The log area's document layout. Laying out a long line with word wrap is costly (a line of one
+// long word costs time in the square of its length), and the log area normally lies outside the
+// window's client area, where nobody sees it. So while `view` shows no part of itself on screen,
+// no block is laid out: edits, the cursor and the text work on the document alone, and a block
+// asked for its place reports an empty rectangle, as a folded block does. Once the view shows
+// on screen, every block is laid out as it is painted, with word wrap, as usual.
+class TLogLayout : public QPlainTextDocumentLayout {
+    Q_OBJECT
+public:
+    TLogLayout(QTextDocument* document, QWidget* view);
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // True while the view shows nothing on screen.
+    bool Deferred() const;
+
+    QPointer<QWidget> view_;
+};
+
+TLogLayout::TLogLayout(QTextDocument* document, QWidget* view)
+    : QPlainTextDocumentLayout(document), view_(view) {}
+
+bool TLogLayout::Deferred() const {
+    return !view_ || !view_->isVisible() || view_->visibleRegion().isEmpty();
+}
+
+QRectF TLogLayout::blockBoundingRect(const QTextBlock& block) const {
+    if (block.isValid() && block.layout()->lineCount() == 0 && Deferred()) {
+        return {};
+    }
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+// While deferred, the base class is not told of a change: for a change inside one block it
+// would lay that block out at once. The changed blocks only lose their lines, and are laid out
+// again when they are painted. The base class keeps no state that this leaves wrong: it counts
+// the blocks to tell a change of their number, which it then sees at its next change.
+void TLogLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+    if (!Deferred()) {
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        return;
+    }
+    const QTextDocument* doc = document();
+    const QTextBlock last = doc->findBlock(std::max(0, from + charsAdded - 1));
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        block.layout()->clearLayout();
+        if (block == last) {
+            break;
+        }
+    }
+    emit update();
+}
 
 }  // namespace
 
@@ -49,3 +110,5 @@ QString TLogArea::Text() const {
 }
 
 }  // namespace trov
+
+#include "LogArea.moc"

@@ -9,7 +9,4 @@ namespace trov {
 // again, like Alt, leaves the menu bar. The key works while the menu bar's window is active.
 void AddMenuBarKey(QMenuBar* menuBar);
 
-// Switches the menu bar into keyboard mode, or out of it, the way Alt does.
-void ToggleMenuBarKeyboardMode(QMenuBar* menuBar);
-
 }  // namespace trov

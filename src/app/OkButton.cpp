@@ -7,10 +7,13 @@
 #include <QPainterPathStroker>
 #include <QPixmap>
 
-#include "EnterKey.h"
+#include "FocusOrder.h"
 
 namespace trov {
 namespace {
+
+// The side of the square glyph drawn to the left of the caption.
+constexpr int kGlyphSide = 18;
 
 // The tick in the coordinates of the 18 x 18 glyph.
 QPainterPath TickPath() {
@@ -53,8 +56,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
-        painter->scale(rect.width() / double(TOkButton::kGlyphSide),
-                       rect.height() / double(TOkButton::kGlyphSide));
+        painter->scale(rect.width() / double(kGlyphSide), rect.height() / double(kGlyphSide));
         if (mode == QIcon::Disabled) {
             DrawGreyOutline(*painter);
         } else {

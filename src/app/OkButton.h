@@ -12,8 +12,6 @@ namespace trov {
 class TOkButton : public QPushButton {
     Q_OBJECT
 public:
-    static constexpr int kGlyphSide = 18;
-
     explicit TOkButton(QWidget* parent = nullptr);
 
     // The tick: a green one for the normal states and a grey outline for the disabled one,

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 namespace trov {
 
 // Contrast between colours as the accessibility guidelines for the web measure it, and the
@@ -27,5 +29,12 @@ QColor ReadableOn(const QColor& preferred, const QColor& background);
 // itself; on a dark one the colour mixed with white, just enough to reach the readable
 // contrast (white at most).
 QColor LinkColourOn(const QColor& color, const QColor& background);
+
+// Gives an edit box a white background with readable colours, and keeps them readable when
+// the palette of the application or of the box's parent changes while the program runs: its
+// text (and with it the caret) in the palette's text colour where that reads on white, in black
+// otherwise; its selection in the palette's selection colours, with the selected text made
+// readable where the palette's pair is not. On a light palette this is the palette itself.
+void KeepReadableOnWhite(QWidget* box);
 
 }  // namespace trov

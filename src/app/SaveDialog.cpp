@@ -5,7 +5,7 @@
 
 #include <trov/FloatControl.h>
 
-#include "ActivationKeeper.h"
+#include "MessageBox.h"
 #include "WindowPlacement.h"
 
 namespace trov {

@@ -16,19 +16,16 @@
 #include <trov/LogFile.h>
 
 #include "Announcement.h"
-#include "ApplicationMessageBox.h"
-#include "ApplicationTitle.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
-#include "ErrorBox.h"
 #include "FocusOrder.h"
 #include "LogArea.h"
 #include "MenuBarKey.h"
+#include "MessageBox.h"
 #include "ResultSelection.h"
 #include "SaveDialog.h"
 #include "Unit2.h"
-#include "WindowFont.h"
 
 namespace trov {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
-#include "EnterKey.h"
+#include "Controls.h"
+#include "FocusOrder.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
-#include "WindowFont.h"
 #include "WindowPlacement.h"
 
 namespace trov {

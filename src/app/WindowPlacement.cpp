@@ -66,6 +66,20 @@ private:
     QPoint requested_;
 };
 
+// The window's size with its frame. The frame is known only once the window system has
+// decorated the window; before that, the frame of the reference window (decorated by the same
+// window manager), if one is given and shown, stands in for it.
+QSize FrameSize(const QWidget& window, const QWidget* reference) {
+    QMargins margins;
+    if (const QWindow* handle = window.windowHandle()) {
+        margins = handle->frameMargins();
+    }
+    if (margins.isNull() && reference && reference->isVisible() && reference->windowHandle()) {
+        margins = reference->windowHandle()->frameMargins();
+    }
+    return window.size().grownBy(margins);
+}
+
 // The size the window will show with: its layout settled, its own size computed.
 void SettleSize(QWidget& window) {
     window.ensurePolished();
@@ -111,17 +125,6 @@ FrameCheck CheckRealFrame(const QRect& area, const QPoint& requested, const QRec
         return {FrameCheck::Action::Keep, {}};
     }
     return {FrameCheck::Action::MoveTo, centred};
-}
-
-QSize FrameSize(const QWidget& window, const QWidget* reference) {
-    QMargins margins;
-    if (const QWindow* handle = window.windowHandle()) {
-        margins = handle->frameMargins();
-    }
-    if (margins.isNull() && reference && reference->isVisible() && reference->windowHandle()) {
-        margins = reference->windowHandle()->frameMargins();
-    }
-    return window.size().grownBy(margins);
 }
 
 void ShowCentredOnPrimaryScreen(QWidget& window) {

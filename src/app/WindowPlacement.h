@@ -37,11 +37,6 @@ struct FrameCheck {
 FrameCheck CheckRealFrame(const QRect& area, const QPoint& requested, const QRect& client,
                           const QMargins& frame);
 
-// The window's size with its frame. The frame is known only once the window system has
-// decorated the window; before that, the frame of the reference window (decorated by the same
-// window manager), if one is given and shown, stands in for it.
-QSize FrameSize(const QWidget& window, const QWidget* reference = nullptr);
-
 // Shows a window for the first time, centred with its frame on the primary screen. As soon as
 // the real frame is known it is centred again with that frame, unless it has been moved.
 void ShowCentredOnPrimaryScreen(QWidget& window);

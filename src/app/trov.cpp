@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "Application.h"
-#include "DesktopIntegration.h"
 #include "StartShow.h"
 #include "SystemServices.h"
 #include "Unit1.h"

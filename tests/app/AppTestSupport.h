@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Application.h"
-#include "ApplicationMessageBox.h"
 #include "BrowseUrl.h"
+#include "MessageBox.h"
 
 namespace trov::test {
 

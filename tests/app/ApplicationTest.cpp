@@ -14,8 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "Application.h"
-#include "ApplicationMessageBox.h"
-#include "ErrorBox.h"
+#include "MessageBox.h"
 
 namespace trov {
 namespace {

@@ -10,7 +10,6 @@
 
 #include "AppTestSupport.h"
 #include "Controls.h"
-#include "EditColours.h"
 #include "LinkLabel.h"
 #include "LogArea.h"
 #include "ReadableColours.h"

@@ -20,12 +20,11 @@
 
 #include "Announcement.h"
 #include "AppTestSupport.h"
+#include "Application.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
-#include "DesktopIntegration.h"
 #include "LinkLabel.h"
 #include "OkButton.h"
-#include "QtTranslations.h"
 #include "ResultSelection.h"
 #include "Unit1.h"
 #include "Unit2.h"

@@ -13,11 +13,9 @@
 
 #include "AppTestSupport.h"
 #include "Application.h"
-#include "ApplicationMessageBox.h"
 #include "Controls.h"
-#include "ErrorBox.h"
 #include "LogArea.h"
-#include "MessageText.h"
+#include "MessageBox.h"
 #include "Unit1.h"
 #include "WindowPlacement.h"
 

@@ -1,0 +1,154 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QTextEdit>
+#include <exception>
+#include <utility>
+
+#include <trov/Errors.h>
+
+namespace trov {
+namespace {
+
+// The excerpt of a long message: this many characters from its start and from its end, in
+// lines of at most kExcerptLineLength characters.
+constexpr qsizetype kExcerptHead = 240;
+constexpr qsizetype kExcerptTail = 120;
+constexpr qsizetype kExcerptLineLength = 60;
+
+const QString kEllipsisLine = QStringLiteral("\n\u2026\n");
+
+constexpr char16_t kPeriodCode = u'.';
+
+// The length of a cut at `length` characters from the start of `text`, made shorter by one
+// where it would part a surrogate pair.
+qsizetype StartLength(const QString& text, qsizetype length) {
+    return length > 0 && text.at(length - 1).isHighSurrogate() ? length - 1 : length;
+}
+
+// The same for a cut `length` characters before the end of `text`.
+qsizetype EndLength(const QString& text, qsizetype length) {
+    return length > 0 && text.at(text.size() - length).isLowSurrogate() ? length - 1 : length;
+}
+
+// Breaks every line of `text` longer than kExcerptLineLength characters into lines of that
+// length (a surrogate pair kept whole).
+QString BrokenLines(const QString& text) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / kExcerptLineLength + 1);
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            column = 0;
+        } else if (column >= kExcerptLineLength && !c.isLowSurrogate()) {
+            broken += QLatin1Char('\n');
+            column = 0;
+        }
+        broken += c;
+        ++column;
+    }
+    return broken;
+}
+
+// Sets up `box` to show `message`: a short one as its text; a long one by ShownMessageText,
+// with the whole message under the details button, selectable and copyable there.
+void SetMessageText(QMessageBox& box, const QString& message) {
+    if (message.size() <= kWholeMessageLimit) {
+        box.setText(message);
+        return;
+    }
+    box.setText(ShownMessageText(message));
+    box.setDetailedText(message);
+    // The whole message breaks anywhere: word wrap would cost time in the square of the
+    // length of a long word.
+    if (auto* details = box.findChild<QTextEdit*>()) {
+        details->setWordWrapMode(QTextOption::WrapAnywhere);
+    }
+}
+
+MessageBoxPresenter& Presenter() {
+    static MessageBoxPresenter presenter;
+    return presenter;
+}
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+        return QString::fromStdString(own->Message());
+    }
+    return QString::fromLocal8Bit(error.what());
+}
+
+}  // namespace
+
+TActivationKeeper::TActivationKeeper()
+    : activeWindow_(QApplication::activeWindow()), focusWidget_(QApplication::focusWidget()) {}
+
+TActivationKeeper::~TActivationKeeper() {
+    if (!activeWindow_ || !activeWindow_->isVisible()) {
+        return;
+    }
+    activeWindow_->activateWindow();
+    if (focusWidget_ && focusWidget_->window() == activeWindow_ && focusWidget_->isEnabled()) {
+        // Not a focus the user moves: an edit box keeps its selection as it was.
+        focusWidget_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+QString ShownMessageText(const QString& message) {
+    if (message.size() <= kWholeMessageLimit) {
+        return message;
+    }
+    const QString head = message.left(StartLength(message, kExcerptHead));
+    const QString tail = message.right(EndLength(message, kExcerptTail));
+    return BrokenLines(head) + kEllipsisLine + BrokenLines(tail);
+}
+
+int ApplicationMessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon) {
+    if (Presenter()) {
+        return Presenter()(text, caption, icon);
+    }
+    const TActivationKeeper keepActivation;
+
+    // Owned by the active window, so that it opens over it, on its monitor.
+    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, keepActivation.ActiveWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    SetMessageText(box, text);  // a long one by its start and end, the whole in details
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (message.isEmpty() || message.back().unicode() <= kPeriodCode) {
+        return message;
+    }
+    return message + QLatin1Char('.');
+}
+
+void ShowErrorBox(const QString& message) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    ApplicationMessageBox(ErrorBoxText(message), QString::fromUtf8(kApplicationTitle),
+                          QMessageBox::Critical);
+}
+
+bool RunGuarded(const std::function<void()>& handling) {
+    QString message;
+    try {
+        handling();
+        return true;
+    } catch (const std::exception& error) {
+        message = MessageOf(error);
+    }
+    // Shown outside the handler, so that the box's own event loop runs with no error in flight.
+    ShowErrorBox(message);
+    return false;
+}
+
+}  // namespace trov
