@@ -1,16 +1,18 @@
 # Desktop integration (desktop entry, AppStream metainfo, icons), its checks, and the Debian
 # package. Included from the top-level CMakeLists.txt after the program and the tests.
 
-set(TROV_APP_ID org.example.trov)
 set(TROV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TROV_ICON_DIR ${PROJECT_SOURCE_DIR}/src/app/resources/icons)
 
-# The metainfo carries the author's web address and the version, both known only here.
-configure_file(${TROV_PACKAGING_DIR}/${TROV_APP_ID}.metainfo.xml.in
+# Both files are named after the application id and carry it; the metainfo also carries the
+# author's web address and the version, all known only here.
+set(TROV_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.desktop)
+configure_file(${TROV_PACKAGING_DIR}/trov.desktop.in ${TROV_DESKTOP_ENTRY} @ONLY)
+configure_file(${TROV_PACKAGING_DIR}/trov.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml @ONLY)
 
 if(TROV_BUILD_APP)
-    install(FILES ${TROV_PACKAGING_DIR}/${TROV_APP_ID}.desktop
+    install(FILES ${TROV_DESKTOP_ENTRY}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -29,8 +31,7 @@ if(TROV_BUILD_TESTS AND TROV_BUILD_APP)
     if(TROV_DESKTOP_FILE_VALIDATE AND TROV_APPSTREAMCLI)
         # Both tools print warnings and hints but pass them; a clean file has none.
         add_test(NAME packaging.desktop_entry
-                 COMMAND ${TROV_DESKTOP_FILE_VALIDATE}
-                         ${TROV_PACKAGING_DIR}/${TROV_APP_ID}.desktop)
+                 COMMAND ${TROV_DESKTOP_FILE_VALIDATE} ${TROV_DESKTOP_ENTRY})
         add_test(NAME packaging.metainfo
                  COMMAND ${TROV_APPSTREAMCLI} validate --no-net --pedantic --no-color
                          ${PROJECT_BINARY_DIR}/packaging/${TROV_APP_ID}.metainfo.xml)

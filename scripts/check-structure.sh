@@ -6,8 +6,10 @@
 #   3. no function in src/ over 40 lines, as clang-tidy's readability-function-size counts
 #      them (the lines from the opening to the closing brace, blank and comment lines included).
 # Usage: check-structure.sh [BUILD_DIR]
-# BUILD_DIR (default: build) holds the compile_commands.json that clang-tidy needs. Prints every
-# offender and exits 1 when there is one; exits 77 (a skip under ctest) without clang-tidy.
+# BUILD_DIR (default: build) holds the compile_commands.json that clang-tidy needs; it must be a
+# build of this tree. Prints every offender and exits 1 when a check failed or could not be run
+# (a unit clang-tidy cannot read, a build of another tree or of none of src/). Exits 77 (a skip
+# under ctest) only when the first two checks passed and clang-tidy is not installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -32,6 +34,11 @@ fi
 echo "== functions in src/ over $max_function_lines lines"
 tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
 if [[ -z $tidy ]]; then
+    if ((failures > 0)); then
+        echo "not run: clang-tidy is not installed (scripts/install-deps.sh installs it)"
+        echo "$failures structure check(s) failed"
+        exit 1
+    fi
     echo "SKIP: clang-tidy is not installed (scripts/install-deps.sh installs it)"
     exit 77
 fi
@@ -39,18 +46,41 @@ if [[ ! -f $build/compile_commands.json ]]; then
     echo "FAIL: $build/compile_commands.json is missing; configure the build first"
     exit 1
 fi
-# The translation units of src/ that the build compiles, each once.
+# The translation units of src/ that the build compiles, each once; a unit the build names but
+# the tree lacks means the build is of another state of the tree.
 mapfile -t units < <(python3 - "$build/compile_commands.json" "$root/src/" <<'PY'
 import json, os, sys
 entries = json.load(open(sys.argv[1]))
-print('\n'.join(sorted({os.path.normpath(e['file']) for e in entries
-                        if os.path.normpath(e['file']).startswith(sys.argv[2])})))
+files = {os.path.normpath(os.path.join(e.get('directory', ''), e['file'])) for e in entries}
+sys.stdout.write(''.join(f + '\n' for f in sorted(files) if f.startswith(sys.argv[2])))
 PY
 )
+if ((${#units[@]} == 0)); then
+    echo "FAIL: $build/compile_commands.json compiles no file of $root/src/: not a build of this tree"
+    exit 1
+fi
+missing=()
+for unit in "${units[@]}"; do
+    [[ -f $unit ]] || missing+=("${unit#"$root/"}")
+done
+if ((${#missing[@]} > 0)); then
+    printf 'FAIL: the build compiles %s, which the tree lacks; configure the build again\n' \
+        "${missing[@]}"
+    exit 1
+fi
+# Sources of the tree that this build does not compile (another system's, say) go unchecked.
+unchecked=$(cd "$root" && find src -name '*.cpp' | sort | while IFS= read -r file; do
+    printf '%s\n' "${units[@]}" | grep -qxF -- "$root/$file" || echo "$file"
+done)
+if [[ -n $unchecked ]]; then
+    echo "not compiled by this build, so not checked:" $unchecked
+fi
 config="{Checks: '-*,readability-function-size', CheckOptions: [{key: readability-function-size.LineThreshold, value: $max_function_lines}]}"
+tidy_status=0
 report=$(printf '%s\0' "${units[@]}" |
     xargs -0 -n 2 -P "$jobs" "$tidy" -p "$build" --quiet --config="$config" \
-        --header-filter="^$root/src/" --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true)
+        --header-filter="^$root/src/" --extra-arg=-Wno-unknown-warning-option 2>&1) ||
+    tidy_status=$?
 # Each finding is a warning that names the function and a note that gives its size; a header's
 # functions come once per unit that includes it.
 long_functions=$(awk -v root="$root/" '
@@ -63,10 +93,16 @@ long_functions=$(awk -v root="$root/" '
     /note: [0-9]+ lines including/ && where != "" {
         match($0, /[0-9]+ lines/); print where ": " substr($0, RSTART, RLENGTH); where = ""
     }' <<<"$report" | sort -u)
+if ((tidy_status != 0)); then
+    # A unit that clang-tidy could not read was not checked: its errors, and the failure.
+    grep -E 'error:|Error |Found compiler error' <<<"$report" || printf '%s\n' "$report" | tail -n 20
+    echo "FAIL: clang-tidy failed (status $tidy_status); the units above were not checked"
+    failures=$((failures + 1))
+fi
 if [[ -n $long_functions ]]; then
     echo "$long_functions"
     failures=$((failures + 1))
-else
+elif ((tidy_status == 0)); then
     echo "none (${#units[@]} translation units)"
 fi
 

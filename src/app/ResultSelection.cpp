@@ -8,10 +8,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <trov/Calculation.h>
+
 namespace trov {
 namespace {
 
-const QString kNameSeparator = QStringLiteral(" - ");
+const QString kNameSeparator =
+    QString::fromUtf8(kCaptionSeparator.data(), static_cast<qsizetype>(kCaptionSeparator.size()));
 
 // The label's context menu: Copy and Select All, in the texts and with the keys of Qt's own
 // menus for selectable text, and so in the user's language when Qt's translations are loaded.

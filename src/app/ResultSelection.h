@@ -6,8 +6,8 @@ class QString;
 namespace trov {
 
 // The length of the number at the start of a result caption such as "5 - сумма": everything
-// before the " - " that joins the number to the result's name; the whole caption when it has
-// none.
+// before the kCaptionSeparator that joins the number to the result's name; the whole caption
+// when it has none.
 int NumberLength(const QString& caption);
 
 // Lets the user select a result label's text with the mouse and copy it: a double click

@@ -237,7 +237,7 @@ void TForm1::BindCommands() {
 }
 
 void TForm1::Button1Click(QObject*) {
-    Calculate();
+    CalculateResults();
 }
 
 void TForm1::Button4Click(QObject*) {
@@ -257,7 +257,7 @@ void TForm1::N8Click(QObject*) {
 }
 
 void TForm1::N2Click(QObject*) {
-    Calculate();
+    CalculateResults();
 }
 
 void TForm1::N9Click(QObject*) {
@@ -298,11 +298,11 @@ void TForm1::WriteStartLines() {
 
 // Each result stands on its label as soon as it is computed, so an error at a later step
 // leaves the earlier results shown; the log is rewritten only once all four succeeded.
-void TForm1::Calculate() {
+void TForm1::CalculateResults() {
     const std::string textA = Edit1->text().toStdString();
     const std::string textB = Edit2->text().toStdString();
     const std::vector<std::string> lines =
-        trov::Calculate(textA, textB, [this](ResultKind kind, const std::string& caption) {
+        Calculate(textA, textB, [this](ResultKind kind, const std::string& caption) {
             SetCaption(ResultLabel(kind), QString::fromStdString(caption));
         });
     Memo1->Clear();

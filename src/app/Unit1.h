@@ -86,7 +86,7 @@ private:
     void WriteStartLines();
 
     // The bodies of the commands.
-    void Calculate();
+    void CalculateResults();
     void Reset();
     void Save();
     void Exit();

@@ -1,16 +1,15 @@
 #include "Unit2.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"
 #include "FocusOrder.h"
 #include "LinkLabel.h"
+#include "MessageBox.h"
 #include "OkButton.h"
 #include "WindowPlacement.h"
 
@@ -103,7 +102,8 @@ int TForm2::ShowModal() {
     if (showingModal_ || isVisible()) {
         return 0;
     }
-    const QPointer<QWidget> previous = QApplication::activeWindow();
+    // Once the window closes, the window that was active is active again, with its focus.
+    const TActivationKeeper keepActivation;
     if (!placed_) {
         CentreOnActiveScreen(*this);
         placed_ = true;
@@ -117,12 +117,6 @@ int TForm2::ShowModal() {
         // The loop was ended from outside (the application is ending): that counts as closing.
         hide();
         result = kResultClosed;
-    }
-
-    // Give the activation back to the window that had it, which keeps its own focus widget.
-    const QWidget* active = QApplication::activeWindow();
-    if (previous && previous != this && previous->isVisible() && (!active || active == this)) {
-        previous->activateWindow();
     }
     return result;
 }

@@ -16,9 +16,6 @@ namespace {
 constexpr ResultKind kResultSteps[] = {ResultKind::Sum, ResultKind::Difference, ResultKind::Product,
                                        ResultKind::Quotient};
 
-// Between a result's number and its name.
-constexpr std::string_view kNameSeparator = " - ";
-
 constexpr std::string_view kOperandAPrefix = "число A=";
 constexpr std::string_view kOperandBPrefix = "число B=";
 
@@ -60,7 +57,7 @@ Extended Operate(ResultKind kind, Extended a, Extended b) {
 std::string Caption(ResultKind kind, double a, double b) {
     const double result = ComputeResult(kind, a, b);
     std::string caption = FormatResult(result);
-    caption += kNameSeparator;
+    caption += kCaptionSeparator;
     caption += ResultName(kind);
     return caption;
 }

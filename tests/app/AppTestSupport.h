@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the widget tests: the application object, recorders for the message boxes
-// the program would show and the addresses it would open, and a way to act inside a modal loop.
+// Helpers shared by the widget tests: the application object, the main window as the tests
+// open it, recorders for the message boxes the program would show and the addresses it would
+// open, and a way to act inside a modal loop.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -14,13 +15,57 @@
 #include <QWidget>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include <trov/NumberText.h>
 
 #include "Application.h"
 #include "BrowseUrl.h"
 #include "MessageBox.h"
+#include "Unit1.h"
+#include "WindowPlacement.h"
 
 namespace trov::test {
+
+// The main window as a test drives it: built and shown centred on the primary screen as at
+// start, and active. Open it in init() and close it in cleanup(); closing destroys the window
+// and gives back the decimal separator that was in use before it was opened.
+class MainWindow {
+public:
+    MainWindow() = default;
+    ~MainWindow() { Close(); }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Opens the window with `separator` as the decimal separator. False when the window did
+    // not become active (check it with QVERIFY).
+    [[nodiscard]] bool Open(char separator) {
+        Close();
+        savedSeparator_ = DecimalSeparator();
+        SetDecimalSeparator(separator);
+        form_ = std::make_unique<TForm1>();
+        ShowCentredOnPrimaryScreen(*form_);
+        return QTest::qWaitForWindowActive(form_.get());
+    }
+
+    void Close() {
+        form_.reset();
+        if (savedSeparator_) {
+            SetDecimalSeparator(*savedSeparator_);
+            savedSeparator_.reset();
+        }
+    }
+
+    TForm1* get() const { return form_.get(); }
+    TForm1* operator->() const { return form_.get(); }
+    TForm1& operator*() const { return *form_; }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    std::optional<char> savedSeparator_;
+};
 
 // One message box the program asked for.
 struct ShownBox {

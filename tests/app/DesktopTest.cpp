@@ -97,7 +97,7 @@ private slots:
 
     void desktopFileName() {
         JoinDesktop();
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.trov"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(TROV_APP_ID));
         QFile entry(QStringLiteral(TROV_PACKAGING_DIR "/") + QString::fromLatin1(kDesktopFileName) +
                     QStringLiteral(".desktop"));
         QVERIFY2(entry.open(QIODevice::ReadOnly), qPrintable(entry.fileName()));
@@ -105,6 +105,8 @@ private slots:
         // The window class on X11 is the program's file name.
         QVERIFY(text.contains("\nExec=trov\n"));
         QVERIFY(text.contains("\nStartupWMClass=trov\n"));
+        // Its icon is installed under the same id.
+        QVERIFY(text.contains("\nIcon=" TROV_APP_ID "\n"));
     }
 
     // Under a Russian locale the file dialog and the context menus speak Russian.

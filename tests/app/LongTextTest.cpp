@@ -7,9 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
-#include <memory>
-
-#include <trov/NumberText.h>
 
 #include "AppTestSupport.h"
 #include "Application.h"
@@ -17,7 +14,6 @@
 #include "LogArea.h"
 #include "MessageBox.h"
 #include "Unit1.h"
-#include "WindowPlacement.h"
 
 namespace trov {
 
@@ -25,8 +21,7 @@ class LongTextTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form_;
-    char savedSeparator_ = '.';
+    test::MainWindow form_;
 
     // Pastes `text` over the whole content of `edit`, as the user does with Ctrl+A, Ctrl+V.
     static void Paste(TEdit* edit, const QString& text) {
@@ -37,18 +32,9 @@ private:
     }
 
 private slots:
-    void init() {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(',');
-        form_ = std::make_unique<TForm1>();
-        ShowCentredOnPrimaryScreen(*form_);
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { QVERIFY(form_.Open(',')); }
 
-    void cleanup() {
-        form_.reset();
-        SetDecimalSeparator(savedSeparator_);
-    }
+    void cleanup() { form_.Close(); }
 
     // Longer than the 32,767 characters that an edit box takes by default.
     void longOperandIsReadWhole_data() {

@@ -12,11 +12,9 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
-#include <memory>
 
 #include <trov/Calculation.h>
 #include <trov/Errors.h>
-#include <trov/NumberText.h>
 
 #include "AppTestSupport.h"
 #include "Application.h"
@@ -28,7 +26,6 @@
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "WindowPlacement.h"
 
 namespace trov {
 namespace {
@@ -106,8 +103,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form_;
-    char savedSeparator_ = '.';
+    test::MainWindow form_;
 
     // Runs the Calculate command through its button.
     void CalculateWith(const QString& a, const QString& b) {
@@ -117,18 +113,9 @@ private:
     }
 
 private slots:
-    void init() {
-        savedSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(',');
-        form_ = std::make_unique<TForm1>();
-        ShowCentredOnPrimaryScreen(*form_);
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { QVERIFY(form_.Open(',')); }
 
-    void cleanup() {
-        form_.reset();
-        SetDecimalSeparator(savedSeparator_);
-    }
+    void cleanup() { form_.Close(); }
 
     void captionAndClientArea() {
         QCOMPARE(form_->windowTitle(), QStringLiteral("TROV v1.0 by YELK"));

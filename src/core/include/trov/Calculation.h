@@ -10,9 +10,12 @@ namespace trov {
 enum class ResultKind { Sum, Difference, Product, Quotient };
 
 // The Russian name of a result, in UTF-8: "сумма", "разность", "произведение" or "частное".
-// A result's caption is its number, " - " and this name ("5 - сумма"); a result label shows the
-// name alone until the first calculation.
+// A result's caption is its number, kCaptionSeparator and this name ("5 - сумма"); a result
+// label shows the name alone until the first calculation.
 std::string_view ResultName(ResultKind kind);
+
+// Between a result's number and its name in the result's caption.
+inline constexpr std::string_view kCaptionSeparator = " - ";
 
 // Reads the operand texts A and B with ReadOperand (NumberText.h) and rounds each to a double;
 // then computes, in the order sum, difference, product, quotient, each exact result of the two
