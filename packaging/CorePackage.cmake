@@ -32,14 +32,18 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/trov_coreConfig.cmake
 
 if(TROV_BUILD_TESTS)
     # Installs the component into a temporary prefix, then builds and runs a small program of
-    # its own against it with find_package. Built with the compiler and flags of this build;
-    # the sanitizer build skips it, as the consumer would need the sanitizer run-time too.
+    # its own against it with find_package. Built with the compiler and flags of this build (a
+    # cross build's toolchain file, and run through its emulator); the sanitizer build skips
+    # it, as the consumer would need the sanitizer run-time too.
     add_test(NAME packaging.core_consumer
              COMMAND ${CMAKE_COMMAND}
                  -DBUILD_DIR=${PROJECT_BINARY_DIR}
                  -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/tests/consumer
                  -DWORK_DIR=${PROJECT_BINARY_DIR}/consumer
                  -DCXX=${CMAKE_CXX_COMPILER}
+                 -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
+                 -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                 -DEXECUTABLE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
                  -DVERSION=${PROJECT_VERSION}
                  -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
                  -P ${PROJECT_SOURCE_DIR}/tests/consumer/RunConsumer.cmake)

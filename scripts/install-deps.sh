@@ -25,6 +25,11 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # the core cross-built for arm64 and tested under qemu (scripts/test-arm64.sh)
+    g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
+    # the core and its tests cross-built for Windows and run under wine
+    # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 if [[ ${1:-} == --windows ]]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too. With --windows it
-# then cross-builds the Windows program and runs it under wine (scripts/test-windows.sh),
-# building Qt for Windows into its cache first when it is not there.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
+# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). With
+# --windows it last cross-builds the Windows program and runs it under wine
+# (scripts/test-windows.sh), building Qt for Windows into its cache first when it is not there.
 # Exits non-zero when anything fails.
 #
 # Usage: test.sh [--windows]
@@ -31,6 +32,12 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROV_
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE no-sanitizer
+
+# The core cross-built for arm64 and its tests under qemu-user.
+bash "$root/scripts/test-arm64.sh"
+
+# The core cross-built for Windows and its tests under wine.
+bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
 
 echo "== Windows program: cross-build, end-to-end runs under wine"
 if [[ ${#windows[@]} -gt 0 ]]; then

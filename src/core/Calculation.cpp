@@ -19,14 +19,19 @@ constexpr ResultKind kResultSteps[] = {ResultKind::Sum, ResultKind::Difference, 
 constexpr std::string_view kOperandAPrefix = "число A=";
 constexpr std::string_view kOperandBPrefix = "число B=";
 
-// Rounds an extended value to a double, to nearest with ties to even. The value is first stored
-// in a volatile extended variable, so it is already rounded to 64 bits on its own when this
-// second rounding happens: no optimiser may merge the two roundings into one. A finite value
-// that becomes infinite is the overflow; one that rounds down to the largest double is not.
+// Rounds an extended value to a double, to nearest with ties to even. On the x87 unit the value
+// is first stored in a volatile extended variable, so it is already rounded to 64 bits on its
+// own when this second rounding happens: no optimiser may merge the two roundings into one. A
+// finite value that becomes infinite is the overflow; one that rounds down to the largest
+// double is not.
 double RoundToDouble(Extended value) {
+#if TROV_EXTENDED_IS_LONG_DOUBLE
     volatile Extended settled = value;
     const double rounded = static_cast<double>(settled);
-    if (std::isinf(rounded) && std::isfinite(value)) {
+#else
+    const double rounded = static_cast<double>(value);
+#endif
+    if (std::isinf(rounded) && IsFinite(value)) {
         throw EOverflow();
     }
     return rounded;

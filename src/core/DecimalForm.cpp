@@ -1,6 +1,5 @@
 #include <trov/detail/DecimalForm.h>
 
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -11,8 +10,9 @@
 namespace trov {
 namespace {
 
-constexpr Extended kTenTo17 = 1e17L;
-constexpr Extended kTenTo18 = 1e18L;
+constexpr Extended kTen = 10;
+constexpr Extended kTenTo17 = 100'000'000'000'000'000ull;
+constexpr Extended kTenTo18 = 1'000'000'000'000'000'000ull;
 // W, the integer the magnitude is first scaled and rounded to, has this many digits.
 constexpr int kWDigits = 18;
 
@@ -33,15 +33,15 @@ struct EighteenDigits {
 // nearest integer, E first estimated from the binary exponent (log10(2) is about 19728 / 65536)
 // and corrected until W has 18 digits.
 EighteenDigits ToEighteenDigits(Extended magnitude) {
-    // ilogbl gives the exponent of the leading bit, for denormal values too.
-    const int e = std::ilogb(magnitude);
+    // The exponent of the leading bit, for denormal values too.
+    const int e = ILogB(magnitude);
     int exponent = FloorDiv(e * 19728, 65536) + 1;
     Extended w;
     for (;;) {
-        w = std::rint(TimesPowerOfTen(magnitude, kWDigits - exponent));
+        w = RoundToInteger(TimesPowerOfTen(magnitude, kWDigits - exponent));
         if (w >= kTenTo18) {
-            w = w / 10.0L;     // rounded to 64 bits
-            w = std::rint(w);  // then to the nearest integer
+            w = w / kTen;           // rounded to 64 bits
+            w = RoundToInteger(w);  // then to the nearest integer
             ++exponent;
             break;
         }
@@ -82,10 +82,10 @@ int RoundHalfUp(char (&digits)[kWDigits], int precision, int& exponent) {
 // ToDecimalForm for a finite value and a valid precision, in the caller's environment.
 DecimalForm DecimalFormOf(Extended value, int precision) {
     DecimalForm form;
-    if (value == 0.0L) {
+    if (value == 0) {
         return form;
     }
-    const EighteenDigits scaled = ToEighteenDigits(std::fabs(value));
+    const EighteenDigits scaled = ToEighteenDigits(Abs(value));
     int exponent = scaled.exponent;
     char digits[kWDigits];
     std::uint64_t w = scaled.w;
@@ -96,7 +96,7 @@ DecimalForm DecimalFormOf(Extended value, int precision) {
     const int length = RoundHalfUp(digits, precision, exponent);
     form.digits.assign(digits, static_cast<std::size_t>(length));
     form.exponent = static_cast<std::int16_t>(exponent);
-    form.negative = std::signbit(value);
+    form.negative = SignBit(value);
     return form;
 }
 
@@ -106,7 +106,7 @@ DecimalForm ToDecimalForm(Extended value, int precision) {
     if (precision < 1 || precision > kWDigits) {
         throw std::invalid_argument("ToDecimalForm: precision must be 1 to 18");
     }
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         throw std::domain_error("ToDecimalForm: the value is not finite");
     }
     ExtendedPrecisionScope scope;

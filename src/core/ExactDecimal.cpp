@@ -1,7 +1,6 @@
 #include <trov/detail/ExactDecimal.h>
 
 #include <bit>
-#include <cstring>
 
 namespace trov {
 namespace {
@@ -39,13 +38,8 @@ constexpr int kExponentBias = 16383;
 // is put together from its fields, which takes no floating-point instruction that rounds.
 Extended FromFields(std::uint64_t significand, int exponent2, bool negative) {
     const auto biased = static_cast<std::uint16_t>(exponent2 + 63 + kExponentBias);
-    unsigned char bytes[sizeof(Extended)] = {};
-    std::memcpy(bytes, &significand, sizeof significand);
-    const auto signAndExponent = static_cast<std::uint16_t>(biased | (negative ? 0x8000u : 0u));
-    std::memcpy(bytes + sizeof significand, &signAndExponent, sizeof signAndExponent);
-    Extended value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    return ExtendedFromBits(static_cast<std::uint16_t>(biased | (negative ? 0x8000u : 0u)),
+                            significand);
 }
 
 int BitLength(Wide x) {
@@ -102,27 +96,13 @@ std::optional<Extended> ExactScaledDecimal(std::uint64_t n, int k, bool negative
         return std::nullopt;
     }
     if (n == 0) {
-        return negative ? -0.0L : 0.0L;
+        return ExtendedFromBits(negative ? 0x8000 : 0, 0);
     }
     const std::uint64_t power = kPowersOfTen[k < 0 ? -k : k];
     if (k >= 0) {
         return RoundedProduct(Wide{n} * power, negative);
     }
     return RoundedQuotient(n, power, negative);
-}
-
-bool FloatStateIsClean() {
-    constexpr std::uint16_t kX87Masks = 0x003F;
-    constexpr std::uint16_t kX87Flags = 0x003F;
-    constexpr std::uint32_t kSseFlags = 0x003F;
-    std::uint16_t control;
-    std::uint16_t status;
-    std::uint32_t sse;
-    asm volatile("fnstcw %0" : "=m"(control));
-    asm volatile("fnstsw %0" : "=a"(status));
-    asm volatile("stmxcsr %0" : "=m"(sse));
-    return (control & kX87Masks) == kX87Masks && (status & kX87Flags) == 0 &&
-           (sse & kSseFlags) == 0;
 }
 
 }  // namespace trov

@@ -1,7 +1,6 @@
 #include <trov/NumberText.h>
 
 #include <atomic>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -118,7 +117,7 @@ Extended ReadOperand(std::string_view text) {
     const bool clean = FloatStateIsClean();
     if (!parts) {
         if (!clean) {
-            const ExtendedPrecisionScope clearFlags;
+            ClearFloatFlags();
         }
         RejectOperand(text);
     }
@@ -152,10 +151,10 @@ Extended ScaleByPowerOfTen(Extended v, int k) {
 
 std::string FormatResult(Extended value) {
     // Not produced by the calculation, but a defined text is better than garbage digits.
-    if (std::isnan(value)) {
+    if (IsNan(value)) {
         return "NAN";
     }
-    if (std::isinf(value)) {
+    if (IsInf(value)) {
         return value < 0 ? "-INF" : "INF";
     }
     // ToDecimalForm establishes the floating-point environment; the layout needs none.

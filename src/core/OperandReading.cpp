@@ -1,10 +1,8 @@
 #include "OperandReading.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include <trov/detail/ExactDecimal.h>
 
@@ -77,7 +75,8 @@ constexpr std::size_t kMaxSignificantDigits = 4933;
 constexpr std::size_t kExactIntegerDigits = 18;
 // From 2^68 on, n * 10 has a unit in the last place of at least 32, so adding a digit to it
 // rounds back to n * 10: the digits no longer matter, only their count.
-constexpr Extended kTwoTo68 = 0x1p68L;
+constexpr Extended kTwoTo68 = ExtendedFromBits(16383 + 68, 1ull << 63);
+constexpr Extended kTen = 10;
 
 // N, the integer formed by all the digits: starting from zero, for each digit n := n * 10,
 // then n := n + digit, each step rounded to 64 bits. Infinite when it leaves the extended
@@ -88,10 +87,10 @@ Extended BuildN(const MantissaDigits& digits) {
     std::size_t i = digits.FirstNonZero();
     const std::size_t size = digits.Size();
     if (i == size) {
-        return 0.0L;
+        return 0;
     }
     if (size - i > kMaxSignificantDigits) {
-        return std::numeric_limits<Extended>::infinity();
+        return kExtendedInfinity;
     }
     std::int64_t exact = 0;
     for (const std::size_t end = std::min(size, i + kExactIntegerDigits); i < end; ++i) {
@@ -99,11 +98,11 @@ Extended BuildN(const MantissaDigits& digits) {
     }
     Extended n = static_cast<Extended>(exact);
     for (; i < size && n < kTwoTo68; ++i) {
-        n = n * 10.0L;
+        n = n * kTen;
         n = n + static_cast<Extended>(digits.At(i));
     }
     for (; i < size; ++i) {
-        n = n * 10.0L;
+        n = n * kTen;
     }
     return n;
 }
@@ -148,11 +147,11 @@ std::optional<OperandParts> ParseOperand(std::string_view text, char separator) 
 
 std::optional<Extended> ValueOf(const OperandParts& parts) {
     const Extended n = BuildN(MantissaDigits(parts.integer, parts.fraction));
-    if (std::isinf(n)) {
+    if (IsInf(n)) {
         return std::nullopt;
     }
     Extended value = TimesPowerOfTen(n, ScaleOf(parts));
-    if (std::isinf(value)) {
+    if (IsInf(value)) {
         return std::nullopt;
     }
     if (parts.negative) {

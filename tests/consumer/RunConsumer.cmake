@@ -1,5 +1,7 @@
 # cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DVERSION=... -DLIBDIR=...
-#       -P RunConsumer.cmake
+#       [-DTOOLCHAIN=... -DEMULATOR=... -DEXECUTABLE_SUFFIX=...] -P RunConsumer.cmake
+# A cross build names its toolchain file, which then chooses the compiler, and the emulator
+# that runs the consumer.
 # Installs the component trov_core_dev of the build in BUILD_DIR into a fresh prefix under
 # WORK_DIR, checks what was installed, then configures, builds and runs the consumer project in
 # SOURCE_DIR against that prefix.
@@ -11,7 +13,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component trov_core_dev --prefix ${prefix})
 
 # The public headers are there, the detail headers are not.
-foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile.h NumberText.h)
+foreach(header Calculation.h Cp1251.h Errors.h Extended.h FloatControl.h LogFile.h NumberText.h
+               SoftExtended.h)
     if(NOT EXISTS ${prefix}/include/trov/${header})
         message(FATAL_ERROR "include/trov/${header} is not installed")
     endif()
@@ -43,9 +46,14 @@ foreach(request ${VERSION} ${nextMajor}.0)
 endforeach()
 
 ninja_generator(generator)
+if(TOOLCHAIN)
+    set(compiler -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+else()
+    set(compiler -DCMAKE_CXX_COMPILER=${CXX})
+endif()
 # Only the fresh prefix may provide the package: no package registry, no system folders.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build ${generator}
-    -DCMAKE_CXX_COMPILER=${CXX}
+    ${compiler}
     -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
@@ -53,4 +61,4 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build ${generator}
     -DTROV_PREFIX=${prefix}
     -DTROV_VERSION=${VERSION})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-run(${WORK_DIR}/build/consumer)
+run(${EMULATOR} ${WORK_DIR}/build/consumer${EXECUTABLE_SUFFIX})

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -12,18 +12,15 @@
 #include <trov/detail/ExactDecimal.h>
 #include <trov/detail/FloatControl.h>
 
+#include "SeparatorTest.h"
+
 namespace trov {
 namespace {
 
 std::string Bits(Extended value) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &value, sizeof bytes);
-    std::string text;
-    for (int i = 9; i >= 0; --i) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%04x%016llx", SignExponentOf(value),
+                  static_cast<unsigned long long>(SignificandOf(value)));
     return text;
 }
 
@@ -92,8 +89,7 @@ TEST(ExactScaledDecimal, EdgesOfItsRange) {
 // 53-bit precision and directed rounding change neither.
 TEST(ExactScaledDecimal, ReadOperandGivesTheSameUnderAnyCallerPrecision) {
     const std::uint16_t saved = X87ControlWord();
-    const char savedSeparator = DecimalSeparator();
-    SetDecimalSeparator(',');
+    const SavedDecimalSeparator comma(',');
     std::mt19937_64 random(3);
     for (const std::uint16_t word :
          {std::uint16_t{0x037F}, std::uint16_t{0x027F}, std::uint16_t{0x0F7F}}) {
@@ -110,7 +106,6 @@ TEST(ExactScaledDecimal, ReadOperandGivesTheSameUnderAnyCallerPrecision) {
                 << text << " control word " << word;
         }
     }
-    SetDecimalSeparator(savedSeparator);
 }
 
 }  // namespace

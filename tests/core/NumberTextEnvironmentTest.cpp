@@ -110,7 +110,7 @@ TEST_F(NumberTextEnvironment, CallersPrecisionAndRoundingChangeNothing) {
         ASSERT_EQ(actual.values.size(), expected.values.size());
         for (std::size_t i = 0; i < expected.values.size(); ++i) {
             EXPECT_TRUE(actual.values[i] == expected.values[i] &&
-                        std::signbit(actual.values[i]) == std::signbit(expected.values[i]))
+                        SignBit(actual.values[i]) == SignBit(expected.values[i]))
                 << row.name << ", value " << i;
         }
         EXPECT_EQ(actual.texts, expected.texts) << row.name;
@@ -175,15 +175,19 @@ TEST_F(NumberTextEnvironment, AFlagPendingUnderTheCallersUnmaskedExceptionsDoesN
         {"2,5", "value 2,5"},
         {"abc", "'abc' is not a valid floating point value"},
     };
+    if (!TROV_HAVE_X87) {
+        GTEST_SKIP() << "no x87 unit: no x87 flag can be pending and no exception trapped";
+    }
     for (const auto& [text, outcome] : rows) {
         SetX87ControlWord(kAllMaskedWord);
-        volatile Extended big = 1e4000L;
-        volatile Extended overflowed = big * big;
+        volatile long double big = 1e4000L;
+        volatile long double overflowed = big * big;
         (void)overflowed;
         SetX87ControlWord(kProgramWord);
         const std::string formatted = [&] {
             try {
-                return std::string("value ") + (ReadOperand(text) == 2.5L ? "2,5" : "wrong");
+                const Extended value = ReadOperand(text);  // before any other x87 work
+                return std::string("value ") + (value == Extended(2.5) ? "2,5" : "wrong");
             } catch (const EConvertError& error) {
                 return error.Message();
             }

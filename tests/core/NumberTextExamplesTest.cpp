@@ -85,7 +85,7 @@ const Example kExamples[] = {
 };
 
 bool SameBits(Extended a, Extended b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+    return a == b && SignBit(a) == SignBit(b);
 }
 
 // What the example gives in fact, in the words of its line, or the failure.

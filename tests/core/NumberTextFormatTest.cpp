@@ -116,15 +116,17 @@ TEST_P(NumberTextFormat, FormatsDoublesReadFromTheseTexts) {
 }
 
 TEST_P(NumberTextFormat, FormatsExtendedValuesBeyondTheDoubleRange) {
-    const Extended smallestExtended = std::numeric_limits<Extended>::denorm_min();
+    const Extended largestExtended = ExtendedFromBits(0x7FFE, ~0ull);
+    const Extended smallestExtended = ExtendedFromBits(0x0000, 1);
+    const Extended smallestNormalExtended = ExtendedFromBits(0x0001, 1ull << 63);
     struct Case {
         const char* name;
         Extended value;
         const char* text;
     } rows[] = {
-        {"largest extended", LDBL_MAX, "1,18973149535723E4932"},
+        {"largest extended", largestExtended, "1,18973149535723E4932"},
         {"smallest extended", smallestExtended, "3,64519953188247E-4951"},
-        {"smallest normal extended", LDBL_MIN, "3,36210314311209E-4932"},
+        {"smallest normal extended", smallestNormalExtended, "3,36210314311209E-4932"},
         {"10^500", 1e500L, "1E500"},
         {"-10^-500", -1e-500L, "-1E-500"},
     };
@@ -134,9 +136,9 @@ TEST_P(NumberTextFormat, FormatsExtendedValuesBeyondTheDoubleRange) {
 }
 
 TEST_P(NumberTextFormat, NonFiniteValuesGetADefinedText) {
-    EXPECT_EQ(FormatResult(std::numeric_limits<Extended>::infinity()), "INF");
-    EXPECT_EQ(FormatResult(-std::numeric_limits<Extended>::infinity()), "-INF");
-    EXPECT_EQ(FormatResult(std::numeric_limits<Extended>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FormatResult(kExtendedInfinity), "INF");
+    EXPECT_EQ(FormatResult(-kExtendedInfinity), "-INF");
+    EXPECT_EQ(FormatResult(ExtendedFromBits(0x7FFF, 0xC000000000000000ull)), "NAN");
 }
 
 // Every double formats to at most 22 characters whose value lies within half a unit of the
@@ -190,9 +192,9 @@ TEST(NumberTextDecimalForm, HoldsDigitsExponentAndSign) {
         {"0.0001", 0.0001L, 15, "1", -3, false},
         {"carry past the first digit", 999999999999999.9L, 15, "1", 16, false},
         {"carry stops at the digit that took it", 129999999999999.99, 15, "13", 15, false},
-        {"1/3 with 18 digits", 1.0L / 3.0L, 18, "333333333333333333", 0, false},
-        {"1/3 with 1 digit", 1.0L / 3.0L, 1, "3", 0, false},
-        {"2/3 with 1 digit", 2.0L / 3.0L, 1, "7", 0, false},
+        {"1/3 with 18 digits", Extended(1) / Extended(3), 18, "333333333333333333", 0, false},
+        {"1/3 with 1 digit", Extended(1) / Extended(3), 1, "3", 0, false},
+        {"2/3 with 1 digit", Extended(2) / Extended(3), 1, "7", 0, false},
         {"0.96 with 1 digit", 0.96L, 1, "1", 1, false},
         {"123 with 18 digits", 123.0L, 18, "123", 3, false},
     };
@@ -207,12 +209,14 @@ TEST(NumberTextDecimalForm, HoldsDigitsExponentAndSign) {
 TEST(NumberTextDecimalForm, RejectsWhatItCannotRepresent) {
     EXPECT_THROW(ToDecimalForm(1.0L, 0), std::invalid_argument);
     EXPECT_THROW(ToDecimalForm(1.0L, 19), std::invalid_argument);
-    EXPECT_THROW(ToDecimalForm(std::numeric_limits<Extended>::infinity()), std::domain_error);
-    EXPECT_THROW(ToDecimalForm(std::numeric_limits<Extended>::quiet_NaN()), std::domain_error);
+    EXPECT_THROW(ToDecimalForm(kExtendedInfinity), std::domain_error);
+    EXPECT_THROW(ToDecimalForm(ExtendedFromBits(0x7FFF, 0xC000000000000000ull)), std::domain_error);
 }
 
 TEST(NumberTextScale, TableEntriesAreTheNearestExtendedValues) {
     // glibc's strtold rounds correctly, so it is an independent source of the nearest values.
+    // Where long double has 113 bits (arm64) the value is rounded once more, to 64 bits: the
+    // same value unless the first rounding left an exact tie, which none of these powers does.
     std::vector<int> powers;
     for (int i = 0; i < 32; ++i) {
         powers.push_back(i);
@@ -225,41 +229,47 @@ TEST(NumberTextScale, TableEntriesAreTheNearestExtendedValues) {
     }
     for (int k : powers) {
         const std::string text = "1e" + std::to_string(k);
-        const long double nearest = std::strtold(text.c_str(), nullptr);
-        EXPECT_EQ(ScaleByPowerOfTen(1.0L, k), nearest) << text;
-        volatile long double one = 1.0L;
-        EXPECT_EQ(ScaleByPowerOfTen(1.0L, -k), one / nearest) << "1e-" << k;
+        const Extended nearest(std::strtold(text.c_str(), nullptr));
+        EXPECT_TRUE(ScaleByPowerOfTen(1, k) == nearest) << text;
+        EXPECT_TRUE(ScaleByPowerOfTen(1, -k) == Extended(1) / nearest) << "1e-" << k;
     }
 }
 
 TEST(NumberTextScale, CombinesTheTablesStepByStepAndStopsAtTheLimits) {
-    constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
-    volatile Extended one = 1.0L;
-    volatile Extended three = 3.0L;
+    constexpr Extended kInf = kExtendedInfinity;
+    // The products and quotients below are written as their bits, each step rounded (checked on
+    // the x87 unit when they were written).
     struct Case {
         const char* name;
         Extended v;
         int k;
         Extended expected;
     } rows[] = {
-        {"k = 0 keeps v", 0.1L, 0, 0.1L},
+        {"k = 0 keeps v", ExtendedFromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull), 0,
+         ExtendedFromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull)},
         {"k = 0 keeps negative zero", -0.0L, 0, -0.0L},
-        {"10^100", 1.0L, 100, one * 1e4L * 1e96L},
-        {"3 * 10^999", 3.0L, 999, three * 1e7L * 1e480L * 1e512L},
-        {"10^-100", 1.0L, -100, one / 1e4L / 1e96L},
-        {"3 * 10^-999", 3.0L, -999, three / 1e7L / 1e480L / 1e512L},
-        {"-2 * 10^33", -2.0L, 33, -2.0L * 10.0L * 1e32L},
+        // 1 * 10^4 * T1[3]
+        {"10^100", 1.0L, 100, ExtendedFromBits(0x414B, 0x924D692CA61BE758ull)},
+        // 3 * 10^7 * T1[15] * T2[1]
+        {"3 * 10^999", 3.0L, 999, ExtendedFromBits(0x4CF7, 0x9221D12F84BE9A69ull)},
+        // 1 / 10^4 / T1[3]
+        {"10^-100", 1.0L, -100, ExtendedFromBits(0x3EB2, 0xDFF9772470297EBDull)},
+        // 3 / 10^7 / T1[15] / T2[1]
+        {"3 * 10^-999", 3.0L, -999, ExtendedFromBits(0x3309, 0xFC43D0E03C286641ull)},
+        // -2 * 10 * T1[1]
+        {"-2 * 10^33", -2.0L, 33, ExtendedFromBits(0xC06D, 0xC5371912364CE306ull)},
         {"10^5119 overflows", 1.0L, 5119, kInf},
         {"10^-5119 underflows", 1.0L, -5119, 0.0L},
         {"k = 5120 is infinity even for 0", 0.0L, 5120, kInf},
         {"k = 5120 is +infinity even for -1", -1.0L, 5120, kInf},
         {"k = INT_MAX", 1.0L, std::numeric_limits<int>::max(), kInf},
-        {"k = -5120 is zero even for the largest value", LDBL_MAX, -5120, 0.0L},
+        {"k = -5120 is zero even for the largest value", ExtendedFromBits(0x7FFE, ~0ull), -5120,
+         0.0L},
         {"k = INT_MIN", 1.0L, std::numeric_limits<int>::min(), 0.0L},
     };
     for (const Case& row : rows) {
         const Extended value = ScaleByPowerOfTen(row.v, row.k);
-        EXPECT_TRUE(value == row.expected && std::signbit(value) == std::signbit(row.expected))
+        EXPECT_TRUE(value == row.expected && SignBit(value) == SignBit(row.expected))
             << row.name << ": " << Hex(value) << " instead of " << Hex(row.expected);
     }
 }

@@ -19,17 +19,23 @@ namespace {
 
 // Bit-exact comparison that also tells +0 from -0.
 bool SameExtended(Extended a, Extended b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+    return a == b && SignBit(a) == SignBit(b);
 }
 
 // 10^count built the way the reader builds N from "1" and `count` zeros: one rounded
 // multiplication by ten per digit.
 Extended TenByRepeatedMultiplication(int count) {
-    volatile Extended n = 1.0L;
+    Extended n = 1;
     for (int i = 0; i < count; ++i) {
-        n = n * 10.0L;
+        n = n * Extended(10);
     }
     return n;
+}
+
+// One unit in the last place of a normal value.
+Extended UnitInLastPlace(Extended v) {
+    return ExtendedFromBits(static_cast<std::uint16_t>((SignExponentOf(v) & 0x7FFF) - 63),
+                            1ull << 63);
 }
 
 std::string Repeat(char c, std::size_t count) {
@@ -77,9 +83,16 @@ struct ReadCase {
     Extended expected;
 };
 
+// The values below that are not exact decimals are written as their bits, each the result of
+// the reader's steps as the comment says (checked on the x87 unit when they were written).
 std::vector<ReadCase> AcceptedTexts() {
-    volatile Extended one = 1.0L;
-    const Extended tenTo4932 = TenByRepeatedMultiplication(4932);
+    // 10^4932 built by 4932 rounded multiplications by ten; it is also TenByRepeatedMultiplication
+    // (4932), checked below.
+    const Extended tenTo4932 = ExtendedFromBits(0x7FFE, 0xD72CB2A95C7EF6CDull);
+    // The nearest values to 0.7, 0.0125 and 0.1, each one rounded division of N by 10^F.
+    const Extended nearest07 = ExtendedFromBits(0x3FFE, 0xB333333333333333ull);
+    const Extended nearest00125 = ExtendedFromBits(0x3FF8, 0xCCCCCCCCCCCCCCCDull);
+    const Extended nearest01 = ExtendedFromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull);
     return {
         {"1,5", 1.5L},
         {"  -2,5 ", -2.5L},
@@ -90,7 +103,7 @@ std::vector<ReadCase> AcceptedTexts() {
         {"5,", 5.0L},
         {",", 0.0L},
         {"+,", 0.0L},
-        {",7", 0.7L},
+        {",7", nearest07},
         {"-0", -0.0L},
         {"-,", -0.0L},
         {"-,5", -0.5L},
@@ -102,24 +115,31 @@ std::vector<ReadCase> AcceptedTexts() {
         {",E3", 0.0L},
         {"0001", 1.0L},
         {"1E0000000005", 100000.0L},
-        {"1E499", one * 1e19L * 1e480L},
-        {"1E0500", one * 1e20L * 1e480L},
-        {"1E999", one * 1e7L * 1e480L * 1e512L},
+        // 10^19 * T1[15], 10^20 * T1[15], 10^7 * T1[15] * T2[1], each product rounded.
+        {"1E499", ExtendedFromBits(0x4678, 0xC7C265EA160544ACull)},
+        {"1E0500", ExtendedFromBits(0x467B, 0xF9B2FF649B8695D7ull)},
+        {"1E999", ExtendedFromBits(0x4CF5, 0xC2D7C194B0FE2337ull)},
         {"1E-4999", 0.0L},
         {"-1E-4999", -0.0L},
         {"12345678901234567890", 12345678901234567890.0L},
-        {"1,25E-2", 0.0125L},
-        {"1E-1", one / 10.0L},
-        {"0,1", one / 10.0L},
+        {"1,25E-2", nearest00125},
+        {"1E-1", nearest01},
+        {"0,1", nearest01},
         {"   7   ", 7.0L},
         {"1" + Repeat('0', 4932), tenTo4932},
         {"0," + Repeat('0', 5200) + "1", 0.0L},
         {"-0," + Repeat('0', 5200) + "1", -0.0L},
-        {"0,1" + Repeat('0', 4932), tenTo4932 / 1e5L / 1e320L / 1e4608L},
+        // tenTo4932 / 10^5 / T1[10] / T2[9], each quotient rounded: a unit above nearest01.
+        {"0,1" + Repeat('0', 4932), ExtendedFromBits(0x3FFB, 0xCCCCCCCCCCCCCCCEull)},
         {Repeat('0', 6000) + "42", 42.0L},
         // Leading zeros of the exponent are free: the exponent still reaches 4999.
         {"1E-0004999", 0.0L},
     };
+}
+
+TEST(NumberTextReadValues, TenToThe4932ByRepeatedMultiplicationHasTheseBits) {
+    EXPECT_EQ(SignExponentOf(TenByRepeatedMultiplication(4932)), 0x7FFE);
+    EXPECT_EQ(SignificandOf(TenByRepeatedMultiplication(4932)), 0xD72CB2A95C7EF6CDull);
 }
 
 TEST_P(NumberTextRead, AcceptsTheseTextsWithTheseValues) {
@@ -147,8 +167,8 @@ TEST_P(NumberTextRead, LongDigitStringsStayNearTheirDecimalValues) {
     };
     for (const Case& row : rows) {
         const Extended value = ReadOperand(Localize(row.text));
-        const Extended ulp = std::nextafter(row.nearest, 2 * row.nearest) - row.nearest;
-        EXPECT_LE(std::fabs(value - row.nearest), 8 * ulp)
+        const Extended ulp = UnitInLastPlace(row.nearest);
+        EXPECT_LE(Abs(value - row.nearest), Extended(8) * ulp)
             << row.text.substr(0, 12) << "... gave " << Hex(value);
     }
 }
@@ -348,8 +368,8 @@ TEST_P(NumberTextRead, MegabyteTextsAreReadOrRejectedByTheSameRules) {
 TEST_P(NumberTextRead, DigitsBeyondTwoToTheSixtyFourAreRoundedOneStepAtATime) {
     // 187876131233047068208 is exactly representable in 64 bits, but building it digit by
     // digit rounds 18787613123304706820 * 10 + 8 down to ...192 on the way.
-    EXPECT_EQ(ReadOperand("187876131233047068208"), 187876131233047068192.0L);
-    EXPECT_NE(187876131233047068192.0L, 187876131233047068208.0L);
+    EXPECT_TRUE(ReadOperand("187876131233047068208") == Extended(187876131233047068192.0L));
+    EXPECT_TRUE(Extended(187876131233047068192.0L) != Extended(187876131233047068208.0L));
 }
 
 // ReadOperand's value as NumberText.h states it, spelled out plainly: N, the integer of all the
@@ -361,17 +381,17 @@ struct PlainReading {
 };
 
 PlainReading ReadPlainly(const std::string& integer, const std::string& fraction, int exponent) {
-    volatile Extended n = 0.0L;
+    Extended n = 0;
     for (char c : integer + fraction) {
-        n = n * 10.0L;
+        n = n * Extended(10);
         n = n + static_cast<Extended>(c - '0');
     }
-    if (std::isinf(n)) {
+    if (IsInf(n)) {
         return {false, 0};
     }
     const long long k = exponent - static_cast<long long>(fraction.size());
     const Extended value = ScaleByPowerOfTen(n, k < -5120 ? -5120 : static_cast<int>(k));
-    return {!std::isinf(value), value};
+    return {!IsInf(value), value};
 }
 
 TEST_P(NumberTextRead, AgreesWithThePlainDigitLoopOnLongAndShortDigitStrings) {

@@ -14,9 +14,4 @@ namespace trov {
 // no flag behind. Nothing for any other n or k.
 std::optional<Extended> ExactScaledDecimal(std::uint64_t n, int k, bool negative);
 
-// True when the floating-point state allows an operation that does no floating-point
-// arithmetic to skip setting up and restoring its environment: every x87 exception masked and
-// no x87 or SSE exception flag pending.
-bool FloatStateIsClean();
-
 }  // namespace trov

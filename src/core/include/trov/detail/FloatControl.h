@@ -7,6 +7,14 @@
 
 #include <trov/FloatControl.h>
 
+// Whether the processor has an x87 unit whose control words these functions reach. Without
+// one (arm64), the words are kept in software, and only the flags are the processor's own.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define TROV_HAVE_X87 1
+#else
+#define TROV_HAVE_X87 0
+#endif
+
 namespace trov {
 
 // Establishes the floating-point environment the number code needs, for the length of the
@@ -28,5 +36,10 @@ void SetSseControlWord(std::uint32_t word);
 // The x87 and SSE exception flags currently raised (0 when none is pending).
 unsigned PendingFloatFlags();
 void ClearFloatFlags();
+
+// True when the floating-point state allows an operation that does no floating-point
+// arithmetic to skip setting up and restoring its environment: every x87 exception masked and
+// no x87 or SSE exception flag pending.
+bool FloatStateIsClean();
 
 }  // namespace trov

@@ -1,0 +1,41 @@
+#include "Win32Path.h"
+
+namespace trov {
+
+std::wstring FullPathOf(const std::wstring& path) {
+    for (DWORD size = MAX_PATH;;) {
+        std::wstring full(size, L'\0');
+        const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+        if (length == 0) {
+            return path;
+        }
+        if (length < size) {
+            full.resize(length);
+            return full;
+        }
+        size = length;  // the size needed, the terminating NUL included
+    }
+}
+
+std::wstring FinalPathOf(HANDLE file) {
+    for (DWORD size = MAX_PATH;;) {
+        std::wstring final(size, L'\0');
+        const DWORD length = ::GetFinalPathNameByHandleW(file, final.data(), size,
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return {};
+        }
+        if (length < size) {
+            final.resize(length);
+            return final;
+        }
+        size = length + 1;
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+}  // namespace trov
