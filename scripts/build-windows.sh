@@ -45,8 +45,10 @@ host_qt_version() {
 }
 
 # Options Qt for Windows is configured with. Only the modules TROV links, no OpenGL (the
-# program draws with the raster engine), no tablet support (its third-party headers are not
-# in Debian's source), bundled zlib, PCRE2, HarfBuzz, libpng so that no foreign DLL is needed.
+# program draws with the raster engine), no Direct2D and so no DirectWrite font database (Qt
+# builds that database only with Direct2D, yet its Windows plugin links it whenever DirectWrite 3
+# is on; the program uses the GDI font database, Qt's default), no tablet support (its
+# third-party headers are not in Debian's source), bundled zlib, PCRE2, HarfBuzz, libpng so that no foreign DLL is needed.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
@@ -65,6 +67,7 @@ qt_options=(
     -DINPUT_opengl=no
     -DFEATURE_vulkan=OFF
     -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_tabletevent=OFF
     -DFEATURE_icu=OFF
     -DFEATURE_pkg_config=OFF
