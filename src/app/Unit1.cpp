@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -326,7 +325,8 @@ void TForm1::Save() {
         return;
     }
     const QString fileName = SaveDialog1->FileName;
-    WriteLogFile(QFile::encodeName(fileName).toStdString(),
+    // The writer takes the path as UTF-8 on every system (the Windows one turns it into UTF-16).
+    WriteLogFile(fileName.toStdString(),
                  Utf8ToCp1251(Memo1->Text().toStdString()));
 }
 
