@@ -17,6 +17,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    # end-to-end tests under a window manager, with the clipboard and the primary selection, and
+    # with an assistive-technology client on a private D-Bus session
+    openbox xclip dbus at-spi2-core python3-pyatspi
     # start-up benchmark probe (bench/startup)
     libxcb1-dev
     # validation of the desktop integration
@@ -25,6 +28,8 @@ packages=(
     locales qt6ct
     # structure checks (scripts/check-structure.sh)
     clang-tidy python3
+    # save tests: faults injected into system calls, file systems made in image files
+    strace btrfs-progs dosfstools exfatprogs exfat-fuse fusefat
     # the core cross-built for arm64 and tested under qemu (scripts/test-arm64.sh)
     g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
     # the core and its tests cross-built for Windows and run under wine

@@ -113,6 +113,43 @@ start_private_program() {
     on_exit_kill "$program_pid"
 }
 
+# start_openbox WORK [ARG...]: starts openbox on the display and waits until it manages the
+# screen (it names itself on the root window), so that a window mapped afterwards is framed
+# rather than left unmanaged.
+start_openbox() {
+    local log=$1/openbox.log
+    shift
+    openbox --sm-disable "$@" >"$log" 2>&1 &
+    on_exit_kill "$!"
+    wait_for 30 "openbox to manage the screen" \
+        eval '[[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]'
+}
+
+# use_program_failure SHOT: makes fail end the test with its message, the program's output
+# and, where TROV_E2E_ARTIFACTS names a folder, a picture of the screen as SHOT.png there; a wait
+# then fails through it, and also as soon as the program ($trov_pid, once set) has ended.
+use_program_failure() {
+    failure_shot=$1
+    trov_pid=''
+    wait_for_timed_out() { fail "timed out after $1 s waiting for $2"; }
+    wait_for_check() {
+        [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || fail "the program ended early"
+    }
+}
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/trov.log ]]; then
+        echo "program output:" >&2
+        sed 's/^/  /' "$work/trov.log" >&2
+    fi
+    if [[ -n ${TROV_E2E_ARTIFACTS:-} && -n $display && -n ${failure_shot:-} ]]; then
+        mkdir -p "$TROV_E2E_ARTIFACTS"
+        import -window root "$TROV_E2E_ARTIFACTS/$failure_shot.png" 2>/dev/null &&
+            echo "screenshot: $TROV_E2E_ARTIFACTS/$failure_shot.png" >&2
+    fi
+    exit 1
+}
+
 # focus_window WINDOW: gives WINDOW the keyboard focus by hand, as there is no window manager.
 focus_window() {
     xdotool mousemove --window "$1" 20 20

@@ -9,6 +9,7 @@
 #include <QStylePainter>
 #include <limits>
 
+#include "EditInput.h"
 #include "ReadableColours.h"
 
 namespace trov {
@@ -71,6 +72,7 @@ TEdit* NewEdit(QWidget* parent, const QString& name, const QRect& geometry) {
     edit->setFont(WindowFont());
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit: nothing is ever cut
     KeepReadableOnWhite(edit);
+    KeepInputToOneLine(edit);
     return edit;
 }
 

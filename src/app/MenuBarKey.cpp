@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 namespace trov {
 namespace {
@@ -23,6 +26,28 @@ void ToggleMenuBarKeyboardMode(QMenuBar* menuBar) {
 }
 
 }  // namespace
+
+// The menu bar takes the keyboard focus for as long as the keys go to it.
+bool TMenuBar::InKeyboardModeWithoutMenu() const {
+    const QAction* active = activeAction();
+    return active && hasFocus() && !(active->menu() && active->menu()->isVisible());
+}
+
+// Some styles (Fusion among them) draw a highlighted menu only while it is open, so nothing
+// would show that Alt or F10 has taken the keys to the menu bar.
+void TMenuBar::paintEvent(QPaintEvent* event) {
+    QMenuBar::paintEvent(event);
+    if (!InKeyboardModeWithoutMenu()) {
+        return;
+    }
+    QAction* active = activeAction();
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, active);
+    option.rect = actionGeometry(active);
+    option.state |= QStyle::State_Selected | QStyle::State_Sunken;
+    QPainter painter(this);
+    style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+}
 
 void AddMenuBarKey(QMenuBar* menuBar) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F10), menuBar->window());

@@ -1,6 +1,9 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTextEdit>
 #include <exception>
 #include <utility>
@@ -67,6 +70,37 @@ void SetMessageText(QMessageBox& box, const QString& message) {
     }
 }
 
+// Ctrl+C in a message box copies what is selected of its text, or the whole message when
+// nothing is (as message boxes do on Windows), so that it can be pasted into a report.
+class TCopyMessage : public QObject {
+public:
+    TCopyMessage(QMessageBox& box, const QString& message)
+        : QObject(&box), box_(box), message_(message) {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the key comes to the box rather than to a shortcut
+            return true;
+        }
+        const auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QString selected = label ? label->selectedText() : QString();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? message_ : selected);
+        return true;
+    }
+
+private:
+    QMessageBox& box_;
+    QString message_;
+};
+
 MessageBoxPresenter& Presenter() {
     static MessageBoxPresenter presenter;
     return presenter;
@@ -115,6 +149,9 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     SetMessageText(box, text);  // a long one by its start and end, the whole in details
+    // The text can be selected with the mouse and copied, by its context menu or Ctrl+C.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new TCopyMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
 }

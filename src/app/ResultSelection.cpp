@@ -16,6 +16,14 @@ namespace {
 const QString kNameSeparator =
     QString::fromUtf8(kCaptionSeparator.data(), static_cast<qsizetype>(kCaptionSeparator.size()));
 
+// What the user selects is offered to middle-click pastes too, as selected text is on X11.
+void OfferSelection(QLabel* label) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && label->hasSelectedText()) {
+        clipboard->setText(label->selectedText(), QClipboard::Selection);
+    }
+}
+
 // The label's context menu: Copy and Select All, in the texts and with the keys of Qt's own
 // menus for selectable text, and so in the user's language when Qt's translations are loaded.
 void ShowContextMenu(QLabel* label, const QPoint& where) {
@@ -28,8 +36,10 @@ void ShowContextMenu(QLabel* label, const QPoint& where) {
     copy->setEnabled(label->hasSelectedText());
     menu->addSeparator();
     QAction* all = menu->addAction(
-        QCoreApplication::translate("QWidgetTextControl", "Select All"), label,
-        [label] { label->setSelection(0, static_cast<int>(label->text().size())); });
+        QCoreApplication::translate("QWidgetTextControl", "Select All"), label, [label] {
+            label->setSelection(0, static_cast<int>(label->text().size()));
+            OfferSelection(label);
+        });
     all->setShortcut(QKeySequence::SelectAll);
     menu->popup(where);
 }
@@ -53,6 +63,7 @@ public:
         if (event->type() == QEvent::MouseButtonDblClick &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             label->setSelection(0, NumberLength(label->text()));
+            OfferSelection(label);
             return true;
         }
         return false;

@@ -1,14 +1,57 @@
 #include "SaveDialog.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
 #include <algorithm>
 
 #include <trov/FloatControl.h>
 
+#include "FileNames.h"
 #include "MessageBox.h"
 #include "WindowPlacement.h"
 
 namespace trov {
+namespace {
+
+// The file dialog keeps its history, its last folder and its view in the user settings of
+// "QtProject" when it is destroyed. The program keeps no state between runs, so those settings
+// are pointed at a place below a device, where no folder can be made: reading finds nothing
+// and writing fails without a word.
+constexpr char kNoSettings[] = "/dev/null/trov-keeps-no-settings";
+
+void KeepDialogStateOutOfTheUserSettings() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromLatin1(kNoSettings));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromLatin1(kNoSettings));
+}
+
+// A line under the file-name box that says why "Сохранить" is greyed out while the name is
+// longer than a file name can be.
+void AddNameLengthHint(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!name || !grid) {
+        return;
+    }
+    auto* hint = new QLabel(&dialog);
+    hint->setObjectName(QStringLiteral("fileNameLengthHint"));
+    hint->setWordWrap(true);
+    hint->hide();
+    grid->addWidget(hint, grid->rowCount(), 0, 1, grid->columnCount());
+    const auto update = [&dialog, hint] {
+        const QString why = FileNameLengthProblem(dialog.selectedFiles().value(0));
+        hint->setText(why);
+        hint->setVisible(!why.isEmpty());
+    };
+    QObject::connect(name, &QLineEdit::textChanged, hint, update);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, hint, update);
+}
+
+}  // namespace
 
 QStringList NameFiltersFrom(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -25,18 +68,12 @@ QStringList NameFiltersFrom(const QString& filter) {
 
 TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
-bool TSaveDialog::Execute() {
-    // The dialog and the libraries it loads may change the floating-point control words.
-    const SavedFloatControl keepFloatControl;
-    const TActivationKeeper keepActivation;
-
-    QFileDialog dialog(owner_, Title);
+void TSaveDialog::Configure(QFileDialog& dialog, const QStringList& filters) const {
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
-    const QStringList filters = NameFiltersFrom(Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.first()));
@@ -45,8 +82,25 @@ bool TSaveDialog::Execute() {
     if (!InitialDir.isEmpty()) {
         dialog.setDirectory(InitialDir);
     }
+    // A full path whose folder is missing (the last save failed there) is shown from the
+    // nearest folder that exists, so that confirming it aims at the same path again.
+    const QString folder = NearestExistingFolder(FileName);
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     dialog.selectFile(FileName);
+    AddNameLengthHint(dialog);
+}
 
+bool TSaveDialog::Execute() {
+    // The dialog and the libraries it loads may change the floating-point control words.
+    const SavedFloatControl keepFloatControl;
+    const TActivationKeeper keepActivation;
+    KeepDialogStateOutOfTheUserSettings();
+
+    QFileDialog dialog(owner_, Title);
+    const QStringList filters = NameFiltersFrom(Filter);
+    Configure(dialog, filters);
     PlaceSaveDialog(dialog, owner_);
 
     if (dialog.exec() != QDialog::Accepted) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace trov {
@@ -38,6 +39,8 @@ public:
     bool Execute();
 
 private:
+    void Configure(QFileDialog& dialog, const QStringList& filters) const;
+
     QPointer<QWidget> owner_;
 };
 

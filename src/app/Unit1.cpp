@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,6 +197,7 @@ void TForm1::SetFocusOrder() {
 }
 
 void TForm1::BuildMenu() {
+    setMenuBar(new TMenuBar(this));
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
@@ -296,19 +298,36 @@ void TForm1::WriteStartLines() {
 }
 
 // Each result stands on its label as soon as it is computed, so an error at a later step
-// leaves the earlier results shown; the log is rewritten only once all four succeeded.
+// leaves the earlier results shown; the log is rewritten only once all four succeeded. The
+// results that stand are announced to screen readers, also when an error ends the command.
 void TForm1::CalculateResults() {
     const std::string textA = Edit1->text().toStdString();
     const std::string textB = Edit2->text().toStdString();
+    bool shown = false;
+    const auto announce = qScopeGuard([this, &shown] {
+        if (shown) {
+            AnnounceResults();
+        }
+    });
     const std::vector<std::string> lines =
-        Calculate(textA, textB, [this](ResultKind kind, const std::string& caption) {
+        Calculate(textA, textB, [this, &shown](ResultKind kind, const std::string& caption) {
             SetCaption(ResultLabel(kind), QString::fromStdString(caption));
+            shown = true;
         });
     Memo1->Clear();
     for (const std::string& line : lines) {
         Memo1->AppendLine(QString::fromStdString(line));
     }
-    AnnounceChange(GroupBox2);
+}
+
+// The four captions in the order they stand on screen: sum, difference, product, quotient.
+void TForm1::AnnounceResults() {
+    QStringList captions;
+    for (const ResultKind kind :
+         {ResultKind::Sum, ResultKind::Difference, ResultKind::Product, ResultKind::Quotient}) {
+        captions << ResultLabel(kind)->text();
+    }
+    Announce(this, captions.join(QStringLiteral(", ")));
 }
 
 void TForm1::Reset() {

@@ -84,6 +84,7 @@ private:
     void BindCommands();
     QLabel* ResultLabel(ResultKind kind) const;
     void WriteStartLines();
+    void AnnounceResults();
 
     // The bodies of the commands.
     void CalculateResults();

@@ -7,17 +7,16 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace trov {
 namespace {
 
-// Watches a window from its first placement until its real frame is known, then centres it
-// again with that frame if it still stands where it was put. Ends with that decision, or when
-// the window is hidden (its first showing is over).
-class TFrameCentring : public QObject {
+// Watches a window through its first showing: calls Check() on every event that may tell its
+// real frame, until Check() decides or the window is hidden. Ends by deleting itself.
+class TFrameWatcher : public QObject {
 public:
-    TFrameCentring(QWidget& window, const QRect& area, const QPoint& requested)
-        : QObject(&window), window_(window), area_(area), requested_(requested) {
+    explicit TFrameWatcher(QWidget& window) : QObject(&window), window_(window) {
         window.installEventFilter(this);
     }
 
@@ -40,8 +39,26 @@ protected:
         return false;
     }
 
+    virtual void Check() = 0;
+
+    void Finish() {
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& window_;
+};
+
+// Watches a window from its first placement until its real frame is known, then centres it
+// again with that frame if it still stands where it was put. Ends with that decision, or when
+// the window is hidden (its first showing is over).
+class TFrameCentring : public TFrameWatcher {
+public:
+    TFrameCentring(QWidget& window, const QRect& area, const QPoint& requested)
+        : TFrameWatcher(window), area_(area), requested_(requested) {}
+
 private:
-    void Check() {
+    void Check() override {
         QWindow* handle = window_.windowHandle();
         if (!handle || !handle->isVisible()) {
             return;
@@ -56,14 +73,45 @@ private:
         }
     }
 
-    void Finish() {
-        window_.removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget& window_;
     QRect area_;
     QPoint requested_;
+};
+
+// Frame margins come in whole device-independent pixels; under a fractional scale factor each
+// may be up to one pixel short of the frame on screen.
+QMargins WithRounding(const QMargins& frame, qreal devicePixelRatio) {
+    if (devicePixelRatio == std::floor(devicePixelRatio)) {
+        return frame;
+    }
+    return frame + QMargins(1, 1, 1, 1);
+}
+
+// Watches the save dialog, placed before its own frame was known (a resizable window may have
+// a wider frame than its owner), until the frame is known; if the dialog does not fit on the
+// screen with it, makes it smaller and places it again by the same rule.
+class TFitOnScreen : public TFrameWatcher {
+public:
+    TFitOnScreen(QWidget& dialog, const QRect& monitor, const QRect& available)
+        : TFrameWatcher(dialog), monitor_(monitor), available_(available) {}
+
+private:
+    void Check() override {
+        QWindow* handle = window_.windowHandle();
+        if (!handle || !handle->isVisible() || handle->frameMargins().isNull()) {
+            return;
+        }
+        const QMargins frame = WithRounding(handle->frameMargins(), handle->devicePixelRatio());
+        const QSize size =
+            SizeWithinScreen(window_.size(), window_.minimumSizeHint(), available_, frame);
+        Finish();
+        if (size != window_.size()) {
+            window_.resize(size);
+            window_.move(SaveDialogTopLeft(monitor_, size.grownBy(frame)));
+        }
+    }
+
+    QRect monitor_;
+    QRect available_;
 };
 
 // The window's size with its frame. The frame is known only once the window system has
@@ -148,14 +196,29 @@ void CentreOnActiveScreen(QWidget& window) {
     }
 }
 
+QSize SizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& available,
+                       const QMargins& frame) {
+    const QSize room = available.size().shrunkBy(frame);
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
 void PlaceSaveDialog(QWidget& dialog, const QWidget* owner) {
     if (!dialog.testAttribute(Qt::WA_Resized)) {
         dialog.adjustSize();
     }
     const QScreen* screen = owner ? owner->screen() : dialog.screen();
-    if (screen) {
-        dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size()));
+    if (!screen) {
+        return;
     }
+    // The dialog's own frame is not known before it is shown; its owner's stands in for it.
+    QMargins frame;
+    if (owner && owner->isVisible() && owner->windowHandle()) {
+        frame = WithRounding(owner->windowHandle()->frameMargins(), owner->devicePixelRatio());
+    }
+    dialog.resize(SizeWithinScreen(dialog.size(), dialog.minimumSizeHint(),
+                                   screen->availableGeometry(), frame));
+    dialog.move(SaveDialogTopLeft(screen->geometry(), dialog.size().grownBy(frame)));
+    new TFitOnScreen(dialog, screen->geometry(), screen->availableGeometry());
 }
 
 }  // namespace trov

@@ -47,7 +47,14 @@ void ShowCentredOnPrimaryScreen(QWidget& window);
 // again with its real frame, unless it has been moved or hidden meanwhile.
 void CentreOnActiveScreen(QWidget& window);
 
-// Places the save dialog, at its size to be shown, on the monitor of `owner` (of the dialog
+// The size a dialog that would like `wanted` gets on a screen whose free area is `available`,
+// when the window system adds `frame` around it: no larger than fits with its frame, and no
+// smaller than `minimum`.
+QSize SizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& available,
+                       const QMargins& frame);
+
+// Places the save dialog, at its size to be shown (made smaller where it would not fit on the
+// screen with its frame), on the monitor of `owner` (of the dialog
 // itself when there is no owner) by the one-third rule above.
 void PlaceSaveDialog(QWidget& dialog, const QWidget* owner);
 

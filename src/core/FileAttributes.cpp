@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trov {
@@ -92,38 +93,59 @@ int CopyExtendedAttributes(int original, int copy) {
     return 0;
 }
 
-bool SameOwnerAndMode(const struct stat& a, const struct stat& b) {
-    return a.st_uid == b.st_uid && a.st_gid == b.st_gid &&
-           (a.st_mode & 07777) == (b.st_mode & 07777);
+constexpr const char* kCapability = "security.capability";
+
+// Whether the copy's owner and mode are those of the original, but for a set-group-ID bit the
+// system dropped.
+bool SameOwnerAndMode(const struct stat& copy, const struct stat& original) {
+    const mode_t dropped = (original.st_mode & ~copy.st_mode) & 07777;
+    return copy.st_uid == original.st_uid && copy.st_gid == original.st_gid &&
+           (copy.st_mode & 07777 & ~original.st_mode) == 0 && (dropped & ~S_ISGID) == 0;
 }
 
 }  // namespace
 
-// Owner first (changing it clears set-id bits and capabilities), then the attributes (the
+// Owner first (changing it clears set-ID bits and capabilities), then the attributes (the
 // access control list needs the owner's right to set it), then the permission bits, which also
-// set the list's mask to what the original shows.
-int CarryOverAttributes(int original, const struct stat& info, int copy) {
+// set the list's mask to what the original shows. Calls whose values already match are left
+// out, so that a file system that cannot change them (fixed modes) is no hindrance.
+StepResult CarryOverAttributes(int original, const struct stat& info, int copy) {
     struct stat own {};
     if (::fstat(copy, &own) != 0) {
-        return errno;
+        return StepResult::CreateFailure(errno);
     }
     if ((own.st_uid != info.st_uid || own.st_gid != info.st_gid) &&
         ::fchown(copy, info.st_uid, info.st_gid) != 0) {
-        return errno;
+        return StepResult::CreateFailure(errno);
     }
     if (const int error = CopyExtendedAttributes(original, copy); error != 0) {
-        return error;
+        return StepResult::CreateFailure(error);
     }
-    if (::fchmod(copy, info.st_mode & 07777) != 0 || ::fstat(copy, &own) != 0) {
-        return errno;
+    if (::fstat(copy, &own) != 0) {
+        return StepResult::CreateFailure(errno);
     }
-    // The system may quietly drop what it does not permit (a set-group-ID bit for a group the
-    // process is not in).
-    return SameOwnerAndMode(own, info) ? 0 : EPERM;
+    if ((own.st_mode & 07777) != (info.st_mode & 07777) &&
+        (::fchmod(copy, info.st_mode & 07777) != 0 || ::fstat(copy, &own) != 0)) {
+        return StepResult::CreateFailure(errno);
+    }
+    return SameOwnerAndMode(own, info) ? StepResult::Ok() : StepResult::CreateFailure(EPERM);
 }
 
-bool IsRefusal(int error) {
-    return error == EPERM || error == EACCES || error == EROFS || error == ENOTSUP;
+PrivilegesKeeper::PrivilegesKeeper(int file, const struct stat& info)
+    : file_(file), mode_(info.st_mode & 07777) {
+    std::string value;
+    hasCapability_ = ReadValue(file, kCapability, value) == 0;
+    capability_ = std::move(value);
+}
+
+void PrivilegesKeeper::PutBack() const {
+    if ((mode_ & (S_ISUID | S_ISGID)) != 0) {
+        [[maybe_unused]] const int kept = ::fchmod(file_, mode_);
+    }
+    if (hasCapability_) {
+        [[maybe_unused]] const int kept =
+            ::fsetxattr(file_, kCapability, capability_.data(), capability_.size(), 0);
+    }
 }
 
 }  // namespace trov

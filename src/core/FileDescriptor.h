@@ -29,15 +29,10 @@ public:
 
     // Closes the file now; false when closing reports an error (a deferred write failure).
     bool Close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+    void Reset(int descriptor = -1) { *this = FileDescriptor(descriptor); }
 
 private:
     int descriptor_;
-};
-
-// A step of saving that the system refused; `error` is its errno. Turned into the create error,
-// with the path the user chose, where the save began.
-struct CreateFailure {
-    int error;
 };
 
 }  // namespace trov

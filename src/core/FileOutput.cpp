@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 namespace trov {
@@ -49,11 +48,18 @@ private:
     bool raised_ = false;
 };
 
-// Waits until the descriptor takes bytes again; false after kStalledWriteTimeoutMs.
-bool WaitUntilWritable(int descriptor) {
+using Clock = std::chrono::steady_clock;
+
+// Waits until the descriptor takes bytes again; false once the deadline has passed.
+bool WaitUntilWritable(int descriptor, Clock::time_point deadline) {
     pollfd entry{descriptor, POLLOUT, 0};
     for (;;) {
-        const int ready = ::poll(&entry, 1, kStalledWriteTimeoutMs);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        const int ready = ::poll(&entry, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -63,66 +69,28 @@ bool WaitUntilWritable(int descriptor) {
 
 }  // namespace
 
-bool WriteAll(int descriptor, std::string_view bytes) {
+int WriteAll(int descriptor, std::string_view bytes) {
     SigpipeHeldBack heldBack;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kDeviceWriteLimitMs);
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
         } else if (written < 0 && errno == EINTR) {
             continue;
-        } else if (written < 0 && errno == EAGAIN && WaitUntilWritable(descriptor)) {
-            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            if (!WaitUntilWritable(descriptor, deadline)) {
+                return ETIMEDOUT;
+            }
         } else {
-            if (written < 0 && errno == EPIPE) {
+            const int error = written < 0 ? errno : EIO;
+            if (error == EPIPE) {
                 heldBack.NoteBrokenPipe();
             }
-            return false;
+            return error;
         }
     }
-    return true;
-}
-
-bool FileSizeLimitAllows(std::size_t size) {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return true;
-    }
-    return size <= limit.rlim_cur;
-}
-
-bool ReserveSpace(int file, const struct stat& before, std::size_t size) {
-    if (size == 0) {
-        return true;
-    }
-    const auto length = static_cast<off_t>(size);
-    int result;
-    do {
-        result = ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, length);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        return true;
-    }
-    if (errno != EOPNOTSUPP && errno != ENOSYS) {
-        // No room (ENOSPC, EDQUOT) or an I/O error. A partial reservation past the end is given
-        // back; the content is not touched either way.
-        struct stat now {};
-        if (::fstat(file, &now) == 0 && now.st_blocks > before.st_blocks) {
-            // Cutting at the old size drops only blocks past the end; should it fail, they stay
-            // allocated and unused, and the save fails all the same.
-            [[maybe_unused]] const int cut = ::ftruncate(file, before.st_size);
-        }
-        return false;
-    }
-    // The file system cannot reserve. Overwriting blocks the file already owns needs no more
-    // space; what it needs beyond them must be free now.
-    const auto owned = static_cast<unsigned long long>(before.st_blocks) * 512;
-    if (size <= owned) {
-        return true;
-    }
-    struct statvfs room {};
-    return ::fstatvfs(file, &room) == 0 &&
-           size - owned <= static_cast<unsigned long long>(room.f_bavail) * room.f_frsize;
+    return 0;
 }
 
 }  // namespace trov

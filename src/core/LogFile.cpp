@@ -1,39 +1,240 @@
 #include <trov/LogFile.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include <trov/Errors.h>
 
 #include "FileAttributes.h"
 #include "FileDescriptor.h"
+#include "FileLocation.h"
 #include "FileOutput.h"
+#include "InPlace.h"
+#include "SaveStep.h"
 #include "TemporaryFile.h"
 
 namespace trov {
 namespace {
 
-// The system follows at most this many symbolic links while resolving one path.
-constexpr int kMaxLinkHops = 40;
+// How often the path is opened again when its file was replaced while the save waited for it.
+constexpr int kOpenAttempts = 3;
+// How long a save waits for another save of the same file to end.
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
+// The hidden name of a new file on its way to replacing the target.
+constexpr std::string_view kNewContent = "trov-new";
 
-struct Location {
-    std::string folder;
-    std::string name;  // empty when the path ends in a slash
+// What the path names, as the system resolves it.
+struct Target {
+    FileDescriptor file;  // not open when the path names nothing yet
+    struct stat info {};
+    bool lastPartIsLink = false;
 };
 
-Location SplitPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {".", path};
+// Opens the file the path names with the flags of an ordinary open for writing, so that the
+// system applies its own rules to links and to files planted in shared folders, and refuses
+// what it would refuse any program; but without truncating, as the old content must stay
+// until the new one is complete. A path that names nothing is left for a new file.
+StepResult OpenTarget(const std::string& path, Target& target) {
+    {
+        const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!name.IsOpen()) {
+            return errno == ENOENT ? StepResult::Ok() : StepResult::CreateFailure(errno);
+        }
+        if (::fstat(name.Get(), &target.info) != 0) {
+            return StepResult::CreateFailure(errno);
+        }
+        target.lastPartIsLink = S_ISLNK(target.info.st_mode);
     }
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    // Non-blocking, so that a pipe without a reader cannot hang.
+    target.file.Reset(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!target.file.IsOpen() || ::fstat(target.file.Get(), &target.info) != 0) {
+        return StepResult::CreateFailure(errno);
+    }
+    return StepResult::Ok();
+}
+
+// Whether the process may make a regular file `size` bytes long (RLIMIT_FSIZE). Checked before
+// writing, so that the limit is met as a failure of the save and not as SIGXFSZ half-way.
+bool FileSizeLimitAllows(std::size_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return true;
+    }
+    return size <= limit.rlim_cur;
+}
+
+// Takes the file's exclusive lock, which every save takes, waiting a bounded time for another
+// save to end. A file system that keeps no locks is written without one.
+StepResult LockExclusively(int file) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            return StepResult::Ok();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return StepResult::CreateFailure(EWOULDBLOCK);
+        }
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    return StepResult::Ok();
+}
+
+// Whether a failure of replacing means that the system does not allow that way here, so that
+// writing in place may still do, as opposed to a failure such as a full disk or an I/O error.
+// Among them are what file systems and user namespaces say for owners, modes and attributes
+// they cannot represent.
+StepResult ClosedWayIsRefusal(const StepResult& result) {
+    static constexpr int kClosed[] = {EPERM, EACCES, EROFS, EOPNOTSUPP, ENOSYS, EINVAL};
+    if (result.Failed() &&
+        std::find(std::begin(kClosed), std::end(kClosed), result.error) != std::end(kClosed)) {
+        return StepResult::Refusal(result.error);
+    }
+    return result;
+}
+
+// A new file: written without a name, and linked to its name once complete and synced.
+StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
+    Location location;
+    if (StepResult opened = OpenFolderOf(path, location); opened.Failed()) {
+        return opened;
+    }
+    if (!FileSizeLimitAllows(bytes.size())) {
+        return StepResult::WriteFailure(EFBIG);
+    }
+    TemporaryFile file(location.folder.Get(), HiddenName(location.name, kNewContent), 0666);
+    if (file.Created().Failed()) {
+        return file.Created();
+    }
+    if (const int error = WriteAll(file.Get(), bytes); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    if (::fsync(file.Get()) != 0) {
+        return StepResult::WriteFailure(errno);
+    }
+    if (StepResult linked = file.LinkAs(location.name); linked.Failed()) {
+        return linked;
+    }
+    SyncFolder(location);
+    return StepResult::Ok();
+}
+
+// A pipe or a device is written to as it is, never replaced.
+StepResult WriteToDevice(FileDescriptor& file, std::string_view bytes) {
+    if (const int error = WriteAll(file.Get(), bytes); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    return file.Close() ? StepResult::Ok() : StepResult::WriteFailure(errno);
+}
+
+// Removes the hidden files that a save of the same file left when it was killed. Only a save that
+// holds the file's lock does this, so no other save is using them.
+void RemoveLeftovers(const Location& location) {
+    for (const std::string_view purpose : {kNewContent, kOldContent}) {
+        ::unlinkat(location.folder.Get(), HiddenName(location.name, purpose).c_str(), 0);
+    }
+}
+
+// Writes a new file beside the target, made like it once the content is in, and renames it
+// over the target, so the old content stays whole until the new one is complete and synced.
+StepResult ReplaceThroughTemporary(const Location& location, const Target& target,
+                                   std::string_view bytes) {
+    if (location.appendOnly) {
+        return StepResult::Refusal(EPERM);  // a hidden name there could never be removed
+    }
+    TemporaryFile file(location.folder.Get(), HiddenName(location.name, kNewContent), 0600);
+    if (file.Created().Failed()) {
+        return ClosedWayIsRefusal(file.Created());
+    }
+    if (const int error = WriteAll(file.Get(), bytes); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    if (StepResult carried = CarryOverAttributes(target.file.Get(), target.info, file.Get());
+        carried.Failed()) {
+        return ClosedWayIsRefusal(carried);
+    }
+    if (::fsync(file.Get()) != 0) {
+        return StepResult::WriteFailure(errno);
+    }
+    if (StepResult replaced = file.Replace(location.name); replaced.Failed()) {
+        return ClosedWayIsRefusal(replaced);
+    }
+    SyncFolder(location);
+    return StepResult::Ok();
+}
+
+// An existing regular file, once it is locked: replaced where the system allows, written in
+// place where the folder takes no new file, the new one cannot be made like the old, or the
+// file has several names (which must all show the new content). Nothing when the file was
+// replaced by another save while this one waited for it.
+std::optional<StepResult> WriteExisting(const std::string& path, Target& target,
+                                        std::string_view bytes) {
+    if (!FileSizeLimitAllows(bytes.size())) {
+        return StepResult::WriteFailure(EFBIG);
+    }
+    if (StepResult locked = LockExclusively(target.file.Get()); locked.Failed()) {
+        return locked;
+    }
+    Location location;
+    const Located located =
+        LocateOpenFile(path, target.lastPartIsLink, target.file.Get(), target.info, location);
+    if (located == Located::Elsewhere || ::fstat(target.file.Get(), &target.info) != 0 ||
+        target.info.st_nlink == 0) {
+        return std::nullopt;
+    }
+    if (located == Located::Here) {
+        RemoveLeftovers(location);
+    }
+    if (located == Located::Here && target.info.st_nlink == 1) {
+        StepResult replaced = ReplaceThroughTemporary(location, target, bytes);
+        if (replaced.kind != StepResult::Kind::Refused) {
+            return replaced;
+        }
+    }
+    return OverwriteInPlace(target.file.Get(), target.info,
+                            located == Located::Here ? &location : nullptr, bytes);
+}
+
+StepResult Save(const std::string& path, std::string_view bytes) {
+    if (path.find('\0') != std::string::npos) {
+        return StepResult::CreateFailure(EINVAL);
+    }
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        Target target;
+        if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
+            return opened;
+        }
+        if (!target.file.IsOpen()) {
+            StepResult made = WriteNewFile(path, bytes);
+            if (made.error == EEXIST && made.kind == StepResult::Kind::CreateFailed) {
+                continue;  // another program made the file meanwhile
+            }
+            return made;
+        }
+        if (!S_ISREG(target.info.st_mode)) {
+            return WriteToDevice(target.file, bytes);
+        }
+        if (std::optional<StepResult> written = WriteExisting(path, target, bytes)) {
+            return *written;
+        }
+    }
+    return StepResult::CreateFailure(EAGAIN);
 }
 
 // The path as the user sees it in a message: made absolute against the current folder and
@@ -56,143 +257,23 @@ std::string DescribeError(int error) {
     return text;
 }
 
-// The file that writing to `path` reaches: symbolic links in the last part are followed, also
-// to a file that does not exist yet, as far as the system itself would follow them. Links among
-// the folders on the way are left to the system.
-std::string FollowLinks(std::string path) {
-    for (int hop = 0;; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        if (hop == kMaxLinkHops) {
-            throw CreateFailure{ELOOP};
-        }
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
-        if (error || link.empty()) {
-            throw CreateFailure{error ? error.value() : ENOENT};
-        }
-        const auto slash = path.rfind('/');
-        path = link.is_absolute() || slash == std::string::npos
-                   ? link.string()
-                   : path.substr(0, slash + 1) + link.string();
-    }
-}
-
-// The existing target, opened for writing without changing it; not open when there is none.
-// Non-blocking, so that a pipe without a reader cannot hang.
-FileDescriptor OpenExisting(const std::string& target, struct stat& info) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.IsOpen()) {
-        if (errno == ENOENT) {
-            return file;
-        }
-        throw CreateFailure{errno};
-    }
-    if (::fstat(file.Get(), &info) != 0) {
-        throw CreateFailure{errno};
-    }
-    return file;
-}
-
-// A refusal is passed on (writing in place may still do); any other failure ends the save.
-int PassOnRefusal(int error) {
-    if (IsRefusal(error)) {
-        return error;
-    }
-    throw CreateFailure{error};
-}
-
-// Writes `bytes` into a new file in the target's folder, made like the existing target, and
-// renames it over the target, so the old content stays whole until the new one is complete.
-// Returns 0 when done, or the errno of a refusal (the folder takes no new file, the new file
-// cannot be made like the old one) that leaves nothing behind and nothing changed.
-int ReplaceThroughTemporary(const std::string& target, const FileDescriptor* existing,
-                            const struct stat& info, std::string_view bytes) {
-    const Location location = SplitPath(target);
-    if (location.name.empty() || location.name == "." || location.name == "..") {
-        throw CreateFailure{target.empty() ? ENOENT : EISDIR};
-    }
-    const FileDescriptor folder(::open(location.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.IsOpen()) {
-        throw CreateFailure{errno};
-    }
-    TemporaryFile temporary(folder.Get(), location.name, existing ? 0600 : 0666);
-    if (!temporary.IsOpen()) {
-        return PassOnRefusal(temporary.Error());
-    }
-    if (existing) {
-        if (const int error = CarryOverAttributes(existing->Get(), info, temporary.Get())) {
-            return PassOnRefusal(error);
-        }
-    }
-    if (!WriteAll(temporary.Get(), bytes) || ::fsync(temporary.Get()) != 0) {
-        throw EStreamWriteError();
-    }
-    if (const int error = temporary.Replace(); error != 0) {
-        if (IsRefusal(error)) {
-            return error;
-        }
-        throw EStreamWriteError();
-    }
-    return 0;
-}
-
-// Writes the bytes over the old content of a regular file, once the space for them is set
-// aside, and cuts off what is left of the old content. Running out of space is thus found
-// before the old content is touched.
-void Overwrite(FileDescriptor& file, const struct stat& info, std::string_view bytes) {
-    if (!ReserveSpace(file.Get(), info, bytes.size())) {
-        throw EStreamWriteError();
-    }
-    if (!WriteAll(file.Get(), bytes) ||
-        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 ||
-        ::fsync(file.Get()) != 0 || !file.Close()) {
-        throw EStreamWriteError();
-    }
-}
-
-void WriteResolved(const std::string& target, std::string_view bytes) {
-    struct stat info {};
-    FileDescriptor existing = OpenExisting(target, info);
-    if (existing.IsOpen() && !S_ISREG(info.st_mode)) {
-        // A pipe or a device is written to as it is, never replaced.
-        if (!WriteAll(existing.Get(), bytes) || !existing.Close()) {
-            throw EStreamWriteError();
-        }
-        return;
-    }
-    if (!FileSizeLimitAllows(bytes.size())) {
-        throw EStreamWriteError();
-    }
-    // A file with several names keeps its inode, so that every name shows the new content.
-    if (existing.IsOpen() && info.st_nlink > 1) {
-        Overwrite(existing, info, bytes);
-        return;
-    }
-    const int refusal =
-        ReplaceThroughTemporary(target, existing.IsOpen() ? &existing : nullptr, info, bytes);
-    if (refusal == 0) {
-        return;
-    }
-    if (!existing.IsOpen()) {
-        throw CreateFailure{refusal};
-    }
-    Overwrite(existing, info, bytes);
-}
-
 }  // namespace
 
 void WriteLogFile(const std::string& path, std::string_view bytes) {
-    try {
-        if (path.find('\0') != std::string::npos) {
-            throw CreateFailure{EINVAL};
-        }
-        WriteResolved(FollowLinks(path), bytes);
-    } catch (const CreateFailure& failure) {
-        throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
-                               DescribeError(failure.error));
+    const StepResult result = Save(path, bytes);
+    switch (result.kind) {
+        case StepResult::Kind::Done:
+            return;
+        case StepResult::Kind::Refused:
+        case StepResult::Kind::CreateFailed:
+            throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
+                                   DescribeError(result.error));
+        case StepResult::Kind::WriteFailed:
+            if (result.keptCopy.empty()) {
+                throw EStreamWriteError();
+            }
+            throw EStreamWriteError("Stream write error. The old content is kept in \"" +
+                                    AbsolutePath(result.keptCopy) + "\"");
     }
 }
 

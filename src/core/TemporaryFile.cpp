@@ -3,113 +3,153 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
-#include <random>
+#include <cstdio>
 #include <utility>
 
 namespace trov {
 namespace {
 
-constexpr int kNameAttempts = 100;
-constexpr std::size_t kMaxTargetInName = 200;  // keeps the hidden name within NAME_MAX
+constexpr std::size_t kMaxNameBytes = 255;
 
-// A hidden name made from the target's, different on every call.
-std::string HiddenName(const std::string& target) {
-    static std::atomic<std::uint64_t> counter{0};
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::mt19937_64 random(
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter);
-    std::uint64_t bits = random();
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) {
-        suffix += kAlphabet[bits % (sizeof kAlphabet - 1)];
-        bits /= sizeof kAlphabet - 1;
+// The longest start of `text` that fits `limit` bytes and ends on a character boundary.
+std::string_view CutOnCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
     }
-    return "." + target.substr(0, kMaxTargetInName) + "." + suffix;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
 }
 
-// Whether the file system (or the kernel) offers no unnamed files.
+// Whether an unnamed file can be given a name later: through its /proc entry, which needs no
+// privilege, or by its descriptor alone, which only a privileged process may do.
+bool UnnamedFilesCanBeNamed() {
+    return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+}
+
+// Whether the file system (or the kernel) makes no unnamed files.
 bool UnnamedUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// Renames `from` to `to` in the folder only where no file is named `to` yet. Returns 0 or the
+// errno.
+int MoveToFreeName(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without that kind of rename: look first.
+    if (::faccessat(folder, to.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-TemporaryFile::TemporaryFile(int folder, std::string target, mode_t mode)
-    : folder_(folder), target_(std::move(target)) {
-    CreateUnnamed(mode);
-    if (!IsOpen() && UnnamedUnsupported(error_)) {
-        CreateNamed(mode);
-    }
+std::string HiddenName(std::string_view target, std::string_view purpose) {
+    const std::size_t room = kMaxNameBytes - 2 - purpose.size();
+    return "." + std::string(CutOnCharacter(target, room)) + "." + std::string(purpose);
 }
 
-TemporaryFile::~TemporaryFile() {
-    if (!hiddenName_.empty()) {
-        ::unlinkat(folder_, hiddenName_.c_str(), 0);
-    }
-}
-
-void TemporaryFile::CreateUnnamed(mode_t mode) {
-    file_ = FileDescriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    error_ = IsOpen() ? 0 : errno;
-}
-
-void TemporaryFile::CreateNamed(mode_t mode) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = HiddenName(target_);
-        file_ = FileDescriptor(::openat(folder_, name.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-        error_ = IsOpen() ? 0 : errno;
-        if (IsOpen()) {
-            hiddenName_ = std::move(name);
+TemporaryFile::TemporaryFile(int folder, std::string hiddenName, mode_t mode)
+    : folder_(folder), hiddenName_(std::move(hiddenName)) {
+    if (UnnamedFilesCanBeNamed()) {
+        file_.Reset(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        if (file_.IsOpen()) {
+            return;
         }
-        if (error_ != EEXIST) {
+        if (!UnnamedUnsupported(errno)) {
+            created_ = StepResult::CreateFailure(errno);
             return;
         }
     }
+    CreateNamed(mode);
 }
 
-// Links the unnamed file into the folder under a hidden name: through its /proc entry, which
-// needs no privilege, or, without /proc, by its descriptor.
-int TemporaryFile::GiveHiddenName() {
+TemporaryFile::~TemporaryFile() {
+    if (!kept_) {
+        Remove();
+    }
+}
+
+// Makes the file under its hidden name; one left there by an earlier save goes first.
+void TemporaryFile::CreateNamed(mode_t mode) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    file_.Reset(::openat(folder_, hiddenName_.c_str(), kFlags, mode));
+    if (!file_.IsOpen() && errno == EEXIST && ::unlinkat(folder_, hiddenName_.c_str(), 0) == 0) {
+        file_.Reset(::openat(folder_, hiddenName_.c_str(), kFlags, mode));
+    }
+    named_ = file_.IsOpen();
+    created_ = named_ ? StepResult::Ok() : StepResult::CreateFailure(errno);
+}
+
+// Links the unnamed file into the folder: through its /proc entry, or, without /proc, by its
+// descriptor. Returns 0 or the errno.
+int TemporaryFile::LinkUnnamed(const std::string& name) const {
     const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = HiddenName(target_);
-        int linked = ::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT) {
-            linked = ::linkat(file_.Get(), "", folder_, name.c_str(), AT_EMPTY_PATH);
-        }
-        if (linked == 0) {
-            hiddenName_ = std::move(name);
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return errno;
-        }
+    if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
     }
-    return EEXIST;
-}
-
-int TemporaryFile::Replace() {
-    if (hiddenName_.empty()) {
-        if (const int error = GiveHiddenName(); error != 0) {
-            return error;
-        }
-    }
-    if (::renameat(folder_, hiddenName_.c_str(), folder_, target_.c_str()) != 0) {
+    if (errno != ENOENT) {
         return errno;
     }
-    hiddenName_.clear();
-    // Makes the new name lasting; a folder that cannot be opened for that is left as it is.
-    const FileDescriptor folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsOpen()) {
-        ::fsync(folder.Get());
+    return ::linkat(file_.Get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+int TemporaryFile::GiveHiddenName() {
+    if (named_) {
+        return 0;
     }
-    return 0;
+    int error = LinkUnnamed(hiddenName_);
+    if (error == EEXIST && ::unlinkat(folder_, hiddenName_.c_str(), 0) == 0) {
+        error = LinkUnnamed(hiddenName_);
+    }
+    named_ = error == 0;
+    return error;
+}
+
+StepResult TemporaryFile::LinkAs(const std::string& name) {
+    if (!named_) {
+        const int error = LinkUnnamed(name);
+        return error == 0 ? StepResult::Ok() : StepResult::CreateFailure(error);
+    }
+    if (const int error = MoveToFreeName(folder_, hiddenName_, name); error != 0) {
+        return StepResult::CreateFailure(error);
+    }
+    named_ = false;
+    return StepResult::Ok();
+}
+
+StepResult TemporaryFile::Replace(const std::string& name) {
+    if (const int error = GiveHiddenName(); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    if (::renameat(folder_, hiddenName_.c_str(), folder_, name.c_str()) != 0) {
+        return StepResult::WriteFailure(errno);
+    }
+    named_ = false;
+    return StepResult::Ok();
+}
+
+StepResult TemporaryFile::KeepUnderHiddenName() {
+    if (const int error = GiveHiddenName(); error != 0) {
+        return StepResult::CreateFailure(error);
+    }
+    return StepResult::Ok();
+}
+
+void TemporaryFile::Remove() {
+    if (named_) {
+        ::unlinkat(folder_, hiddenName_.c_str(), 0);
+        named_ = false;
+    }
 }
 
 }  // namespace trov

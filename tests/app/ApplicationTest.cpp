@@ -1,6 +1,8 @@
 // Tests of the application frame on the offscreen platform: the error guard, the error box,
 // the application message box and the decimal separator taken from the locale.
+#include <QClipboard>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,6 +186,40 @@ private slots:
         QCOMPARE(modality, Qt::ApplicationModal);
         QTRY_COMPARE(QApplication::activeWindow(), &focused.window);
         QCOMPARE(QApplication::focusWidget(), focused.second);
+    }
+
+    // The error box's text can be copied into a report: Ctrl+C copies the whole message while
+    // nothing is selected, the selection once the user has selected part of it; the mouse can
+    // select it; OK keeps the focus, so Enter still closes the box.
+    void errorBoxTextCanBeCopied() {
+        const QString message = QStringLiteral("'42\n' is not a valid floating point value");
+        const QString shown = message + QLatin1Char('.');
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString whole;
+        QString part;
+        Qt::TextInteractionFlags flags;
+        bool okHasFocus = false;
+        const bool opened = test::WithModal(
+            [&] { ShowErrorBox(message); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                okHasFocus = box->button(QMessageBox::Ok)->hasFocus();
+                flags = box->textInteractionFlags();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+                whole = QGuiApplication::clipboard()->text();
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(label);
+                label->setSelection(1, 2);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+                part = QGuiApplication::clipboard()->text();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        QVERIFY(opened);
+        QVERIFY(okHasFocus);
+        QVERIFY(flags & Qt::TextSelectableByMouse);
+        QCOMPARE(whole, shown);
+        QCOMPARE(part, QStringLiteral("42"));
     }
 
     void messageBoxReturnsTheButtonPressed() {

@@ -284,31 +284,71 @@ private slots:
         QCOMPARE(NumberLength(caption), length);
     }
 
-    // After "Считать" screen readers hear of the new results: an alert on the result group,
-    // whose accessible children are the four labels with their new texts.
+    // After "Считать" screen readers hear of the new results without the focus moving: a
+    // notification object shows, named with the four results in the order they stand. A
+    // calculation that fails after some results were shown tells of the results that stand;
+    // one that fails before any says so in the error box alone.
     void calculationIsAnnounced() {
         ShowMain();
-        QStringList alerts;
-        SetAnnouncementListener([&](QAccessibleEvent& event) {
-            QAccessibleInterface* group = event.accessibleInterface();
-            QVERIFY(event.type() == QAccessible::Alert && group);
-            QStringList texts;
-            for (int i = 0; i < group->childCount(); ++i) {
-                texts << group->child(i)->text(QAccessible::Name);
-            }
-            texts.sort();
-            alerts << event.object()->objectName() + QStringLiteral(": ") + texts.join('|');
-        });
+        QStringList heard;
+        SetAnnouncementListener([&](const QString& text) { heard << text; });
         const auto restore = qScopeGuard([] { SetAnnouncementListener({}); });
+        form_->Button1->setFocus();
         CalculateWith(QStringLiteral("2"), QStringLiteral("3"));
-        QCOMPARE(alerts, QStringList{QStringLiteral(
-                             "GroupBox2: -1 - разность|0.666666666666667 - частное|5 - сумма|"
-                             "6 - произведение")});
-        // A calculation that fails says so in the error box, not with an alert.
+        const QString results = QStringLiteral(
+            "5 - сумма, -1 - разность, 6 - произведение, 0.666666666666667 - частное");
+        QCOMPARE(heard, QStringList{results});
+        QCOMPARE(QApplication::focusWidget(), form_->Button1);
+
+        QWidget* notification = AnnouncementOf(form_.get());
+        QVERIFY(notification);
+        QVERIFY(notification->isVisible());
+        QVERIFY(notification->size().isEmpty());
+        QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notification);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Notification);
+        QCOMPARE(accessible->text(QAccessible::Name), results);
+
         test::BoxRecorder boxes;
         CalculateWith(QStringLiteral("x"), QStringLiteral("3"));
-        QCOMPARE(alerts.size(), 1);
         QCOMPARE(boxes.boxes.size(), size_t{1});
+        QCOMPARE(heard.size(), 1);
+
+        CalculateWith(QStringLiteral("2"), QStringLiteral("0"));  // division by zero
+        QCOMPARE(boxes.boxes.size(), size_t{2});
+        const QString standing = QStringLiteral(
+            "2 - сумма, 2 - разность, 0 - произведение, 0.666666666666667 - частное");
+        QCOMPARE(heard, (QStringList{results, standing}));
+        QCOMPARE(accessible->text(QAccessible::Name), standing);
+    }
+
+    // Alt or F10 makes the menu bar active before any menu opens: the first menu is drawn
+    // highlighted, and plain again once the menu bar is left.
+    void activeMenuBarShows_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("F10") << int(Qt::Key_F10);
+    }
+
+    void activeMenuBarShows() {
+        QFETCH(int, key);
+        ShowMain();
+        QMenuBar* bar = form_->MainMenu1;
+        const QRect first = bar->actionGeometry(form_->N1->menuAction());
+        const QImage before = bar->grab(first).toImage();
+        if (key == Qt::Key_Alt) {
+            QTest::keyPress(form_->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(form_->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+        } else {
+            Press(Qt::Key_F10);
+        }
+        QCOMPARE(bar->activeAction(), form_->N1->menuAction());
+        QVERIFY(!form_->N1->isVisible());
+        QVERIFY(bar->grab(first).toImage() != before);
+        Press(Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), form_->Edit1);
+        QTRY_COMPARE(bar->grab(first).toImage(), before);
     }
 
     // Tab reaches the link; Enter or Space on it opens the mail and leaves the window open;

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -134,7 +136,8 @@ private slots:
                 QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("*.txt"));
                 QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
                 QCOMPARE(FileNameBox(dialog)->text(), QStringLiteral("trov_resault"));
-                QCOMPARE(dialog->pos(), SaveDialogTopLeft(monitor, dialog->size()));
+                // Placed with its frame, as the window system draws it.
+                QCOMPARE(dialog->pos(), SaveDialogTopLeft(monitor, dialog->frameGeometry().size()));
                 dialog->reject();
             });
         QVERIFY(opened);
@@ -275,6 +278,92 @@ private slots:
         QCOMPARE(form_->Memo1->Text(), logBefore);
         QVERIFY(!QFile::exists(target));
         QTRY_COMPARE(QApplication::focusWidget(), form_->Button5);
+    }
+
+    // After the create error for a path in a missing folder, the next "Сохранить" aims at the
+    // same path: confirming it unchanged reports the same full path again, and nothing is
+    // written anywhere else.
+    void failedSaveKeepsItsAim_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("folder missing") << "none/x.txt";
+        QTest::newRow("two folders missing") << "none/sub/x.txt";
+    }
+
+    void failedSaveKeepsItsAim() {
+        QFETCH(QString, missing);
+        test::BoxRecorder boxes;
+        const QString target = InFolder(missing);
+        const QString error =
+            QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target);
+        QVERIFY(SaveAs(target));
+        QCOMPARE(boxes.boxes.size(), size_t{1});
+        QCOMPARE(boxes.boxes[0].text, error);
+
+        QString shown;
+        QVERIFY(test::WithModal([this] { test::Click(form_->Button5); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                    QVERIFY(dialog);
+                                    shown = dialog->selectedFiles().value(0);
+                                    QMetaObject::invokeMethod(dialog, "accept");
+                                }));
+        QCOMPARE(shown, target);
+        QCOMPARE(boxes.boxes.size(), size_t{2});
+        QCOMPARE(boxes.boxes[1].text, error);
+        QCOMPARE(form_->SaveDialog1->FileName, target);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
+    }
+
+    // A name longer than a file name can be: the dialog says why it cannot save it, and says
+    // nothing once the name fits again.
+    void tooLongANameIsExplained_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("explained");
+        QTest::newRow("251 characters, .txt appended") << QString(251, u'a') << false;
+        QTest::newRow("252 characters, .txt appended") << QString(252, u'a') << true;
+        QTest::newRow("253 characters") << QString(253, u'a') << true;
+        QTest::newRow("255 characters with extension")
+            << QString(251, u'a') + QStringLiteral(".txt") << false;
+        QTest::newRow("Cyrillic, 2 bytes each") << QString(130, u'ж') << true;
+        QTest::newRow("short") << QStringLiteral("report") << false;
+    }
+
+    void tooLongANameIsExplained() {
+        QFETCH(QString, typed);
+        QFETCH(bool, explained);
+        QString hint;
+        bool visible = false;
+        QVERIFY(test::WithModal([this] { test::Click(form_->Button5); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                    QVERIFY(dialog);
+                                    dialog->setDirectory(folder_->path());
+                                    QLineEdit* name = FileNameBox(dialog);
+                                    name->setFocus();
+                                    name->setText(typed);
+                                    auto* label = dialog->findChild<QLabel*>(
+                                        QStringLiteral("fileNameLengthHint"));
+                                    QVERIFY(label);
+                                    hint = label->text();
+                                    visible = label->isVisible();
+                                    dialog->reject();
+                                }));
+        QCOMPARE(visible, explained);
+        QCOMPARE(hint.contains(QStringLiteral("слишком длинное")), explained);
+    }
+
+    // The file dialog leaves nothing in the user's settings: no history, no last folder.
+    void dialogWritesNoSettings() {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        QVERIFY(SaveAs(InFolder(QStringLiteral("saved.txt"))));
+        QVERIFY(QFile::exists(InFolder(QStringLiteral("saved.txt"))));
+        QVERIFY(SaveAs(QString()));  // a cancelled dialog too
+        QCOMPARE(QDir(settings.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
     }
 
     // Whatever the dialog does to the floating-point control words is undone afterwards.

@@ -82,6 +82,38 @@ private slots:
     // frame was known stands at (435, 429); the About window (181 x 127), centred with the
     // main window's frame standing in for its own, at (548, 438). Either the frame's corner or
     // the window's own corner lands there, depending on the window system.
+    // A dialog larger than the screen with its frame is made to fit, never below its minimum;
+    // one that fits keeps its size.
+    void sizeWithinScreen_data() {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("fits") << QSize(500, 350) << QSize(300, 180) << QRect(0, 0, 1280, 1024)
+                              << kTitleBarFrame << QSize(500, 350);
+        QTest::newRow("800x600 at 1.5: taller and wider than the screen")
+            << QSize(624, 420) << QSize(323, 182) << QRect(0, 0, 533, 400) << kTitleBarFrame
+            << QSize(531, 379);
+        QTest::newRow("only too tall") << QSize(400, 420) << QSize(323, 182)
+                                       << QRect(0, 0, 533, 400) << QMargins() << QSize(400, 400);
+        QTest::newRow("free area below a panel")
+            << QSize(624, 420) << QSize(323, 182) << QRect(0, 30, 533, 370) << kTitleBarFrame
+            << QSize(531, 349);
+        QTest::newRow("minimum larger than the screen")
+            << QSize(624, 420) << QSize(323, 182) << QRect(0, 0, 320, 200) << kTitleBarFrame
+            << QSize(323, 182);
+    }
+
+    void sizeWithinScreen() {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, expected);
+        QCOMPARE(SizeWithinScreen(wanted, minimum, available, frame), expected);
+    }
+
     void checkRealFrame_data() {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QPoint>("requested");

@@ -1,13 +1,19 @@
 // The table-driven conversion to code page 1251 against the system's converter (glibc iconv):
 // every character of the Basic Multilingual Plane and some beyond it, and random byte strings,
 // well-formed or not, through the way the program converted before it had a table of its own.
+// Where iconv stops, the expectation takes from iconv alone how much of the input one "?" stands
+// for, so that a fault in the table's rule for ill-formed input shows.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <trov/Cp1251.h>
 
@@ -34,71 +40,110 @@ std::string Utf8Of(char32_t c) {
     return s;
 }
 
-// The length of the ill-formed part to replace at the start of a text, by the rule of the
-// conversion (the maximal part that could begin a well-formed character, at least one byte).
-std::size_t ReplacedLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= text.size()) {
-            return i;
-        }
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (i == 1 ? byte < low || byte > high : byte < 0x80 || byte > 0xBF) {
-            return i;
-        }
-    }
-    return length;
-}
-
-// The conversion as glibc iconv does it, restarted after each failure with one "?".
-class SystemConverter {
+// An iconv conversion descriptor, closed when it goes.
+class Converter {
 public:
-    SystemConverter() : descriptor_(iconv_open("CP1251", "UTF-8")) {}
-    ~SystemConverter() {
+    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
+    ~Converter() {
         if (Available()) {
             iconv_close(descriptor_);
         }
     }
-    SystemConverter(const SystemConverter&) = delete;
-    SystemConverter& operator=(const SystemConverter&) = delete;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
     bool Available() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
 
+    // Converts from the start of `in` into `out` as far as iconv goes, from its initial state.
+    // Returns the bytes of `in` it used and its errno (0 when it converted all of `in`).
+    std::pair<std::size_t, int> Step(std::string_view in, char*& out, std::size_t& outLeft) {
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        char* from = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        const bool all =
+            iconv(descriptor_, &from, &left, &out, &outLeft) != static_cast<std::size_t>(-1);
+        return {in.size() - left, all ? 0 : errno};
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+// The conversion as glibc iconv does it, restarted after each failure with one "?". What one
+// "?" stands for comes from iconv alone: a whole character where iconv reads one (one the code
+// page lacks), else the longest start of the rest (at most three bytes) that iconv completes
+// into a character with some further bytes, else one byte. (iconv's own word for a cut-short
+// character, EINVAL, comes from the lead byte alone, and so cannot say it.)
+class SystemConverter {
+public:
+    bool Available() const { return toCodePage_.Available() && toUtf32_.Available(); }
+
     std::string Convert(std::string_view utf8) {
         std::string result(utf8.size(), '\0');
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(utf8.data());
-        std::size_t inLeft = utf8.size();
         char* out = result.data();
         std::size_t outLeft = result.size();
-        while (iconv(descriptor_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) &&
-               inLeft > 0) {
-            const std::size_t skipped = ReplacedLength(std::string_view(in, inLeft));
+        while (!utf8.empty()) {
+            const auto [used, error] = toCodePage_.Step(utf8, out, outLeft);
+            utf8.remove_prefix(used);
+            if (error == 0) {
+                break;
+            }
             *out++ = '?';
             --outLeft;
-            in += skipped;
-            inLeft -= skipped;
+            utf8.remove_prefix(ReplacedLength(utf8));
         }
         result.resize(result.size() - outLeft);
         return result;
     }
 
 private:
-    iconv_t descriptor_;
+    // Whether iconv reads `bytes` as exactly one character.
+    bool OneCharacter(std::string_view bytes) {
+        char character[8];
+        char* out = character;
+        std::size_t room = sizeof character;
+        const auto [used, error] = toUtf32_.Step(bytes, out, room);
+        return error == 0 && used == bytes.size() && room == sizeof character - 4;
+    }
+
+    // Whether some continuation bytes after `start` make one character that iconv reads. Past
+    // the second byte any continuation byte does, so only the second one is varied.
+    bool Completes(const std::string& start) {
+        if (const auto known = completes_.find(start); known != completes_.end()) {
+            return known->second;
+        }
+        bool completes = false;
+        for (int second = 0x80; second <= 0xBF && !completes; ++second) {
+            std::string bytes = start;
+            if (bytes.size() == 1) {
+                bytes += static_cast<char>(second);
+            }
+            for (; bytes.size() <= 4 && !completes; bytes += '\x80') {
+                completes = OneCharacter(bytes);
+            }
+        }
+        return completes_[start] = completes;
+    }
+
+    std::size_t ReplacedLength(std::string_view rest) {
+        char character[4];
+        char* out = character;
+        std::size_t room = sizeof character;
+        const std::size_t read = toUtf32_.Step(rest.substr(0, 4), out, room).first;
+        if (room == 0) {
+            return read;  // one well-formed character
+        }
+        for (std::size_t length = std::min<std::size_t>(3, rest.size()); length > 1; --length) {
+            if (Completes(std::string(rest.substr(0, length)))) {
+                return length;
+            }
+        }
+        return 1;
+    }
+
+    Converter toCodePage_{"CP1251", "UTF-8"};
+    Converter toUtf32_{"UTF-32LE", "UTF-8"};
+    std::map<std::string, bool> completes_;
 };
 
 TEST(Utf8ToCp1251System, EveryCharacterAsTheSystemConvertsIt) {

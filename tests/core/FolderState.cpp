@@ -50,11 +50,26 @@ EntryState EntryOf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Adds the entries of `folder` to the state, named with `prefix` before them; links are not
+// followed.
+void AddEntries(const std::string& folder, const std::string& prefix, FolderState& state) {
+    namespace fs = std::filesystem;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        const std::string name = prefix + item.path().filename().string();
+        state[name] = EntryOf(item.path().string());
+        if (S_ISDIR(state[name].mode)) {
+            AddEntries(item.path().string(), name + "/", state);
+        }
+    }
+}
+
+}  // namespace
+
 FolderState CaptureFolder(const std::string& folder) {
     FolderState state;
-    for (const auto& item : std::filesystem::directory_iterator(folder)) {
-        state[item.path().filename().string()] = EntryOf(item.path().string());
-    }
+    AddEntries(folder, "", state);
     return state;
 }
 

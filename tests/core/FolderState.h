@@ -22,7 +22,8 @@ struct EntryState {
     bool operator==(const EntryState&) const = default;
 };
 
-// Every entry of a folder, hidden ones included, by name.
+// Every entry of a folder and of the folders in it, hidden ones included, by path relative to
+// the folder ("home/private.txt").
 using FolderState = std::map<std::string, EntryState>;
 
 FolderState CaptureFolder(const std::string& folder);

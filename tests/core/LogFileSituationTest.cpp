@@ -1,48 +1,28 @@
 // Saves that meet full, limited or unusual file systems: each ends with the new text whole, or
 // with the expected error and the folder exactly as before (content, mode, owner, ACL and other
 // extended attributes, links), and never with a temporary file left behind.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "LogFileSituation.h"
 #include "LogFileTestSupport.h"
-#include "SaveSituation.h"
 
 namespace trov::logfile_test {
 namespace {
 
 const std::string kOld(4096, 'o');
 const std::string kNew(8192, 'n');
-
-ChildSettings AsRoot() {
-    return ChildSettings{};
-}
-
-ChildSettings Unprivileged() {
-    ChildSettings settings;
-    settings.unprivileged = true;
-    return settings;
-}
-
-// Stops at the first reason that a step cannot be done here.
-std::string Steps(std::initializer_list<std::string> reasons) {
-    for (const std::string& reason : reasons) {
-        if (!reason.empty()) {
-            return reason;
-        }
-    }
-    return "";
-}
-
-std::string Failed(const char* what, int result) {
-    return result == 0 ? "" : std::string(what) + " failed";
-}
 
 // user:nobody:rw- with the mask rw- on a file of mode 0644 (which it turns into 0664).
 std::string NamedUserAcl() {
@@ -74,20 +54,6 @@ protected:
     }
 };
 
-// Steps that make a folder ready; each returns "" or why it cannot be done here.
-using Step = std::function<std::string(const std::string& folder)>;
-
-Step All(std::vector<Step> steps) {
-    return [steps](const std::string& folder) {
-        for (const Step& step : steps) {
-            if (std::string why = step(folder); !why.empty()) {
-                return why;
-            }
-        }
-        return std::string();
-    };
-}
-
 std::string OldLog(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0644);
 }
@@ -105,11 +71,11 @@ std::string OldLogForTheOwnerAndGroup(const std::string& f) {
 }
 
 std::string SecondName(const std::string& f) {
-    return Failed("link", ::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str()));
+    return Check(::link((f + "/log.txt").c_str(), (f + "/other.txt").c_str()), "link");
 }
 
 std::string FolderToTheUser(const std::string& f) {
-    return Failed("chown", ::chown(f.c_str(), kUnprivilegedUser, kUnprivilegedGroup));
+    return Check(::chown(f.c_str(), kUnprivilegedUser, kUnprivilegedGroup), "chown");
 }
 
 std::string AclWithTheUser(const std::string& f) {
@@ -117,8 +83,8 @@ std::string AclWithTheUser(const std::string& f) {
 }
 
 std::string UserAttributes(const std::string& f) {
-    return Steps({SetAttribute(f + "/log.txt", "user.origin", "test"),
-                  SetAttribute(f + "/log.txt", "user.empty", "")});
+    return Steps({[&] { return SetAttribute(f + "/log.txt", "user.origin", "test"); },
+                  [&] { return SetAttribute(f + "/log.txt", "user.empty", ""); }});
 }
 
 // New files in the folder get user:nobody:rwx (under the mask) by default.
@@ -133,9 +99,12 @@ std::string DefaultAclOnTheFolder(const std::string& f) {
 
 // Another file mounted over log.txt, so that log.txt cannot be renamed over.
 std::string MountOverTheLog(const std::string& f) {
-    return Steps({MakeFile(f + "/bound.txt", "bound", 0644),
-                  Failed("bind mount", ::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
-                                               nullptr, MS_BIND, nullptr))});
+    return Steps({[&] { return MakeFile(f + "/bound.txt", "bound", 0644); },
+                  [&] {
+                      return Check(::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
+                                           nullptr, MS_BIND, nullptr),
+                                   "bind mount");
+                  }});
 }
 
 // A chain of 41 links next to log.txt: l1 -> log.txt, l2 -> l1, ..., l41 -> l40.
@@ -144,24 +113,25 @@ std::string LinkChain(const std::string& f) {
     for (int link = 1; link <= 41 && why.empty(); ++link) {
         const std::string target = link == 1 ? "log.txt" : "l" + std::to_string(link - 1);
         why =
-            Failed("symlink", ::symlink(target.c_str(), (f + "/l" + std::to_string(link)).c_str()));
+            Check(::symlink(target.c_str(), (f + "/l" + std::to_string(link)).c_str()), "symlink");
     }
     return why;
 }
 
-constexpr const char* kSmallDisk = "size=64k,mode=0755";
+const Step kSmallDisk = Tmpfs("size=64k,mode=0755");
 
 TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
     RunTable({
-        {"no free inode", "size=1m,nr_inodes=16,mode=0755", All({OldLog, FillInodes}), "log.txt",
-         kNew, AsRoot(), "create", "No space left on device"},
-        {"full disk", kSmallDisk, All({OldLog, FillSpace}), "log.txt", kNew, AsRoot(), "write"},
+        {"no free inode", Tmpfs("size=1m,nr_inodes=16,mode=0755"), All({OldLog, FillInodes}),
+         "log.txt", kNew, AsRoot(), Ending::Create, "No space left on device"},
+        {"full disk", kSmallDisk, All({OldLog, FillSpace}), "log.txt", kNew, AsRoot(),
+         Ending::Write},
         {"full disk, folder the user may not write (in place)", kSmallDisk,
-         All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), "write"},
+         All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), Ending::Write},
         {"full disk, two hard links (in place)", kSmallDisk, All({OldLog, SecondName, FillSpace}),
-         "log.txt", kNew, AsRoot(), "write"},
-        {"target is a mount point, the rename is refused", "size=1m,mode=0755",
-         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), "write"},
+         "log.txt", kNew, AsRoot(), Ending::Write},
+        {"target is a mount point, the rename is refused", Tmpfs("size=1m,mode=0755"),
+         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), Ending::Write},
     });
 }
 
@@ -169,41 +139,343 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
 // takes the same way as a full disk.
 TEST_F(LogFileSituationTest, QuotaUsedUpKeepsTheOldLog) {
     RunTable({
-        {"quota of files used up", "size=1m,mode=0755,usrquota,usrquota_inode_hardlimit=1",
-         All({FolderToTheUser, OldLogOfTheUser}), "log.txt", kNew, Unprivileged(), "create",
+        {"quota of files used up", Tmpfs("size=1m,mode=0755,usrquota,usrquota_inode_hardlimit=1"),
+         All({FolderToTheUser, OldLogOfTheUser}), "log.txt", kNew, Unprivileged(), Ending::Create,
          "Disk quota exceeded"},
     });
 }
 
 TEST_F(LogFileSituationTest, ReplacedFileStaysTheSameFileForEveryone) {
     RunTable({
-        {"two hard links", nullptr, All({OldLog, SecondName}), "log.txt", kNew, AsRoot(), "ok"},
-        {"ACL with a named user", nullptr, All({OldLog, AclWithTheUser}), "log.txt", kNew, AsRoot(),
-         "ok"},
-        {"ACL with a named user, saved by that user", nullptr,
-         All({OldLog, AclWithTheUser, FolderToTheUser}), "log.txt", kNew, Unprivileged(), "ok"},
-        {"user attributes", nullptr, All({OldLog, UserAttributes}), "log.txt", kNew, AsRoot(),
-         "ok"},
-        {"folder with a default ACL, file without", nullptr,
-         All({OldLogForTheOwnerAndGroup, DefaultAclOnTheFolder}), "log.txt", kNew, AsRoot(), "ok"},
-        {"another owner, writable through the group", nullptr,
-         All({OldLogSharedWithTheUsersGroup, FolderToTheUser}), "log.txt", kNew, Unprivileged(),
-         "ok"},
+        {"two hard links", {}, All({OldLog, SecondName}), "log.txt", kNew, AsRoot(), Ending::Ok},
+        {"ACL with a named user",
+         {},
+         All({OldLog, AclWithTheUser}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"ACL with a named user, saved by that user",
+         {},
+         All({OldLog, AclWithTheUser, FolderToTheUser}),
+         "log.txt",
+         kNew,
+         Unprivileged(),
+         Ending::Ok},
+        {"user attributes",
+         {},
+         All({OldLog, UserAttributes}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"folder with a default ACL, file without",
+         {},
+         All({OldLogForTheOwnerAndGroup, DefaultAclOnTheFolder}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"another owner, writable through the group",
+         {},
+         All({OldLogSharedWithTheUsersGroup, FolderToTheUser}),
+         "log.txt",
+         kNew,
+         Unprivileged(),
+         Ending::Ok},
     });
 }
 
 TEST_F(LogFileSituationTest, WhatCannotBeSavedSafelyIsRefused) {
-    ChildSettings noSpareFiles;
-    noSpareFiles.spareDescriptors = 2;
     RunTable({
-        {"40 chained links, as many as the system follows", nullptr, All({OldLog, LinkChain}),
-         "l40", kNew, AsRoot(), "ok"},
-        {"41 chained links", nullptr, All({OldLog, LinkChain}), "l41", kNew, AsRoot(), "create",
+        {"40 chained links, as many as the system follows",
+         {},
+         All({OldLog, LinkChain}),
+         "l40",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"41 chained links",
+         {},
+         All({OldLog, LinkChain}),
+         "l41",
+         kNew,
+         AsRoot(),
+         Ending::Create,
          "Too many levels of symbolic links"},
-        {"NUL byte in the path", nullptr, OldLog, std::string("log.txt\0.bak", 12), kNew, AsRoot(),
-         "create", "Invalid argument"},
-        {"no open file to spare", nullptr, OldLog, "log.txt", kNew, noSpareFiles, "create",
+        {"NUL byte in the path",
+         {},
+         OldLog,
+         std::string("log.txt\0.bak", 12),
+         kNew,
+         AsRoot(),
+         Ending::Create,
+         "Invalid argument"},
+        {"no open file to spare",
+         {},
+         OldLog,
+         "log.txt",
+         kNew,
+         AsRoot().WithSpareDescriptors(2),
+         Ending::Create,
          "Too many open files"},
+    });
+}
+
+const std::string kLargeOld(4 << 20, 'o');
+const std::string kLargeNew(4 << 20, 'n');
+
+// A copy-on-write file system writes every changed block anew, so that writing over a file
+// needs free space however much the file already owns; setting space aside reserves nothing.
+TEST_F(LogFileSituationTest, NearlyFullCopyOnWriteFileSystemKeepsTheOldLog) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const Step btrfs = Image("btrfs", 32);
+    const Step largeOldLog = [](const std::string& f) {
+        return MakeFile(f + "/log.txt", kLargeOld, 0644);
+    };
+    const Step largeOldLogOfTheUser = [](const std::string& f) {
+        return MakeFile(f + "/log.txt", kLargeOld, 0644, kUnprivilegedUser, kUnprivilegedGroup);
+    };
+    RunTable({
+        {"btrfs nearly full, two hard links (in place)", btrfs,
+         All({largeOldLog, SecondName, FillSpace}), "log.txt", kLargeNew, AsRoot(), Ending::Write},
+        {"btrfs nearly full, folder the user may not write (in place)", btrfs,
+         All({largeOldLogOfTheUser, FillSpace}), "log.txt", kLargeNew, Unprivileged(),
+         Ending::Write},
+    });
+}
+
+// A folder that every user may write to and only the owner of a name may remove it from, like
+// /tmp; in it, a folder of the saving user's own that only that user may enter.
+std::string SharedFolderWithThePrivateHomeOfTheUser(const std::string& f) {
+    return Steps({
+        [&] { return Check(::chmod(f.c_str(), 01777), "chmod"); },
+        [&] { return Check(::mkdir((f + "/home").c_str(), 0700), "mkdir"); },
+        [&] {
+            return Check(::chown((f + "/home").c_str(), kUnprivilegedUser, kUnprivilegedGroup),
+                         "chown");
+        },
+        [&] {
+            return MakeFile(f + "/home/private.txt", "private", 0600, kUnprivilegedUser,
+                            kUnprivilegedGroup);
+        },
+        [&] { return MakeFile(f + "/root-only.txt", "secret", 0600); },
+    });
+}
+
+// A symbolic link log.txt -> `target` that `owner` planted.
+Step LinkAtTheLog(const char* target, uid_t owner) {
+    return [=](const std::string& f) {
+        const std::string link = f + "/log.txt";
+        return Steps({[&] { return Check(::symlink(target, link.c_str()), "symlink"); },
+                      [&] { return Check(::lchown(link.c_str(), owner, owner), "lchown"); }});
+    };
+}
+
+std::string FileThatAnotherUserPlanted(const std::string& f) {
+    return MakeFile(f + "/log.txt", "planted", 0666, kOtherUser, kOtherGroup);
+}
+
+// A named pipe that another user made, with a reader waiting at it.
+std::string PipeThatAnotherUserPlanted(const std::string& f) {
+    const std::string pipe = f + "/log.txt";
+    return Steps({[&] { return Check(::mkfifo(pipe.c_str(), 0666), "mkfifo"); },
+                  [&] { return Check(::chown(pipe.c_str(), kOtherUser, kOtherGroup), "chown"); },
+                  [&] {
+                      // Left open on purpose: the reader stays for the whole situation.
+                      return Check(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) < 0 ? -1 : 0,
+                                   "open the pipe");
+                  }});
+}
+
+const std::vector<SystemSetting> kProtectedSharedFolders = {
+    {"/proc/sys/fs/protected_symlinks", "1"},
+    {"/proc/sys/fs/protected_regular", "2"},
+    {"/proc/sys/fs/protected_fifos", "2"},
+};
+
+// What the system refuses any program in a shared folder, the save refuses too: it never
+// follows another user's link there to the saving user's own files, nor writes into a file or
+// a pipe that another user put at the name.
+TEST_F(LogFileSituationTest, SharedFolderRefusesWhatTheSystemRefusesAnyProgram) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const Step shared = SharedFolderWithThePrivateHomeOfTheUser;
+    const ChildSettings user = Unprivileged();
+    RunTable({
+        {"another user's link to the user's private file",
+         {},
+         All({shared, LinkAtTheLog("home/private.txt", kOtherUser)}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Create,
+         "Permission denied",
+         kProtectedSharedFolders},
+        {"another user's link to a new file in the user's home",
+         {},
+         All({shared, LinkAtTheLog("home/new.txt", kOtherUser)}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Create,
+         "Permission denied",
+         kProtectedSharedFolders},
+        {"another user's link to a root-only file, saved by root",
+         {},
+         All({shared, LinkAtTheLog("root-only.txt", kOtherUser)}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Create,
+         "Permission denied",
+         kProtectedSharedFolders},
+        {"a file another user put at the name",
+         {},
+         All({shared, FileThatAnotherUserPlanted}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Create,
+         "Permission denied",
+         kProtectedSharedFolders},
+        {"a pipe another user put at the name",
+         {},
+         All({shared, PipeThatAnotherUserPlanted}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Create,
+         "Permission denied",
+         kProtectedSharedFolders},
+        {"the user's own link to the user's private file",
+         {},
+         All({shared, LinkAtTheLog("home/private.txt", kUnprivilegedUser)}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok,
+         "",
+         kProtectedSharedFolders},
+    });
+}
+
+// A file capability that lets a program bind to ports below 1024.
+std::string CapabilityValue() {
+    std::string value;
+    for (const std::uint32_t word : {0x02000001u, 1u << 10, 0u, 0u, 0u}) {
+        for (int i = 0; i < 4; ++i) {
+            value += static_cast<char>((word >> (8 * i)) & 0xFF);
+        }
+    }
+    return value;
+}
+
+std::string SetIdProgramWithCapability(const std::string& f) {
+    return Steps(
+        {[&] { return MakeFile(f + "/log.txt", kOld, 06755); },
+         [&] { return SetAttribute(f + "/log.txt", "security.capability", CapabilityValue()); }});
+}
+
+std::string SetUserIdFileOfTheUser(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 04755, kUnprivilegedUser, kUnprivilegedGroup);
+}
+
+TEST_F(LogFileSituationTest, SetIdBitsAndCapabilityOutlastTheWriting) {
+    TROV_SKIP_UNDER_EMULATOR();
+    RunTable({
+        {"set-ID bits and a capability, replaced",
+         {},
+         SetIdProgramWithCapability,
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"set-ID bits and a capability, written in place",
+         {},
+         All({SetIdProgramWithCapability, SecondName}),
+         "log.txt",
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"the user's own set-user-ID file",
+         {},
+         All({FolderToTheUser, SetUserIdFileOfTheUser}),
+         "log.txt",
+         kNew,
+         Unprivileged(),
+         Ending::Ok},
+    });
+}
+
+std::string AppendOnly(const std::string& f) {
+    const int folder = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool set = folder >= 0 && ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_APPEND_FL, ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0);
+    const std::string why = set ? "" : Check(-1, "this file system keeps no append-only folders");
+    if (folder >= 0) {
+        ::close(folder);
+    }
+    return why;
+}
+
+TEST_F(LogFileSituationTest, AppendOnlyFolderGetsNoHiddenFile) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const Step tmpfs = Tmpfs("size=1m,mode=0755");
+    RunTable({
+        {"existing log in an append-only folder", tmpfs, All({OldLog, AppendOnly}), "log.txt", kNew,
+         AsRoot(), Ending::Ok},
+        {"new log in an append-only folder", tmpfs, AppendOnly, "log.txt", kNew, AsRoot(),
+         Ending::Ok},
+    });
+}
+
+std::string FileOfAnUnmappedUser(const std::string& f) {
+    return Steps({[&] { return FolderToTheUser(f); },
+                  [&] { return MakeFile(f + "/log.txt", kOld, 0666, kOtherUser, kOtherGroup); }});
+}
+
+// The longest name a folder takes, of two-byte characters: a hidden name made from it must be
+// cut, and only between characters.
+const std::string kLongCyrillicName = [] {
+    std::string name;
+    for (int i = 0; i < 127; ++i) {
+        name += "\xD0\xB6";  // ж
+    }
+    return name;
+}();
+
+TEST_F(LogFileSituationTest, FileSystemsAndNamespacesThatCannotKeepEverything) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const ChildSettings userWithoutProc = Unprivileged().WithoutProc();
+    RunTable({
+        {"FAT through FUSE, where modes cannot be changed", Image("vfat", 16, "fusefat -o rw+"),
+         OldLog, "log.txt", kNew, AsRoot(), Ending::Ok},
+        {"exFAT, a long Cyrillic name", Image("exfat", 16, "mount.exfat-fuse"),
+         [](const std::string& f) { return MakeFile(f + "/" + kLongCyrillicName, kOld, 0644); },
+         kLongCyrillicName, kNew, AsRoot(), Ending::Ok},
+        {"a long Cyrillic name",
+         {},
+         [](const std::string& f) { return MakeFile(f + "/" + kLongCyrillicName, kOld, 0644); },
+         kLongCyrillicName,
+         kNew,
+         AsRoot(),
+         Ending::Ok},
+        {"user namespace, a file of a user it does not map",
+         {},
+         FileOfAnUnmappedUser,
+         "log.txt",
+         kNew,
+         Unprivileged().InOwnUserNamespace(),
+         Ending::Ok},
+        {"no /proc, a new file", {}, FolderToTheUser, "log.txt", kNew, userWithoutProc, Ending::Ok},
+        {"no /proc, an existing file",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser}),
+         "log.txt",
+         kNew,
+         userWithoutProc,
+         Ending::Ok},
     });
 }
 

@@ -1,4 +1,4 @@
-// Saves into pipes that stop taking bytes, and saves cut short by kill -9.
+// Saves into pipes that stop taking bytes, saves cut short by kill -9, and saves at once.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,10 +44,10 @@ TEST_F(LogFileTest, PipeWhoseReaderLeavesGivesTheWriteError) {
         [[maybe_unused]] const ssize_t got = ::read(reader, &first, 1);
         ::close(reader);
     });
-    const SaveOutcome outcome = SaveInChild(path, kLargeText, ChildSettings{});
+    const SaveOutcome outcome = SaveInChild(path, kLargeText, AsRoot());
     leaving.join();
     ::close(quiet);
-    EXPECT_EQ(outcome.kind, "write") << outcome.message;
+    EXPECT_EQ(outcome.ending, Ending::Write) << outcome.message;
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_TRUE(S_ISFIFO(StatOf(path).st_mode));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
@@ -53,9 +58,9 @@ TEST_F(LogFileTest, PipeThatIsNeverReadGivesTheWriteErrorInsteadOfWaitingForEver
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    const SaveOutcome outcome = SaveInChild(path, kLargeText, ChildSettings{});
+    const SaveOutcome outcome = SaveInChild(path, kLargeText, AsRoot());
     ::close(reader);
-    EXPECT_EQ(outcome.kind, "write") << outcome.message;
+    EXPECT_EQ(outcome.ending, Ending::Write) << outcome.message;
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
 }
@@ -103,6 +108,144 @@ TEST_F(LogFileTest, SaveKilledHalfWayLeavesNoTemporaryBehind) {
         return;
     }
     GTEST_SKIP() << "every save finished before it could be stopped half-way";
+}
+
+// A reader that takes 4 KB a second would keep this save going for about a minute; the save
+// ends with the write error instead, once its overall limit for a pipe has passed.
+TEST_F(LogFileTest, SlowlyReadPipeGivesTheWriteErrorAfterTheOverallLimit) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const std::string path = Path("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int quiet = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);  // no end of file meanwhile
+    ASSERT_GE(quiet, 0);
+    std::atomic<bool> done{false};
+    std::thread slow([&] {
+        char buffer[4096];
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
+        }
+    });
+    const SaveOutcome outcome = SaveInChild(path, std::string(256 << 10, 's'), AsRoot());
+    done = true;
+    slow.join();
+    ::close(quiet);
+    ::close(reader);
+    EXPECT_EQ(outcome.ending, Ending::Write) << outcome.message;
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
+}
+
+// Starts a save in a child process; its exit code is 0 when the save succeeded.
+pid_t SaveInBackground(const std::string& path, const std::string& text) {
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::_exit(Save(path, text).ending == Ending::Ok ? 0 : 1);
+    }
+    return saver;
+}
+
+bool EndedWell(pid_t process) {
+    int status = 0;
+    return ::waitpid(process, &status, 0) == process && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// How many times the kill tests stop a save; TROV_KILL_ROUNDS asks for more by hand.
+int KillRounds() {
+    const char* asked = std::getenv("TROV_KILL_ROUNDS");
+    return asked != nullptr ? std::max(1, std::atoi(asked)) : 12;
+}
+
+// How long one save of `text` to `path` takes here, to spread the kills over.
+std::chrono::microseconds SaveDuration(const std::string& path, const std::string& text) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Save(path, text).ending, Ending::Ok);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+// Kills a save of `text` to `path` at a random moment of a save's usual duration.
+void KillSaveOnTheWay(const std::string& path, const std::string& text,
+                      std::chrono::microseconds duration, std::mt19937& random) {
+    const pid_t saver = SaveInBackground(path, text);
+    ASSERT_GT(saver, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (duration.count() + 1)));
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+}
+
+// Two windows saving one file with two names at once: the saves take turns, so both succeed
+// and the file holds one whole log under both names.
+TEST_F(LogFileTest, TwoSavesOfOneFileAtOnceEndWithOneWholeLog) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const std::string path = Path("log.txt");
+    CreateFile(path, "old");
+    ASSERT_EQ(::link(path.c_str(), Path("other.txt").c_str()), 0);
+    const std::string first(2 << 20, 'a');
+    const std::string second(2 << 20, 'b');
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const pid_t one = SaveInBackground(path, first);
+        const pid_t other = SaveInBackground(path, second);
+        EXPECT_TRUE(EndedWell(one));
+        EXPECT_TRUE(EndedWell(other));
+        const std::string content = ReadFile(path);
+        EXPECT_TRUE(content == first || content == second) << "a torn log";
+        EXPECT_TRUE(ReadFile(Path("other.txt")) == content);
+        EXPECT_EQ(Entries(dir_), (std::set<std::string>{"log.txt", "other.txt"}));
+    }
+}
+
+// A save in place killed anywhere leaves the old log whole: in the file, or, where the kill came
+// while the file was being written, in the copy beside it, which the next save removes.
+TEST_F(LogFileTest, InPlaceSaveKilledAnywhereKeepsTheOldLogWholeBesideIt) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const std::string path = Path("log.txt");
+    const std::string old(4 << 20, 'o');
+    const std::string text(4 << 20, 'n');
+    CreateFile(path, "");
+    ASSERT_EQ(::link(path.c_str(), Path("other.txt").c_str()), 0);
+    const auto duration = SaveDuration(path, old);
+    std::mt19937 random(15);
+    int torn = 0;
+    for (int round = 0; round < KillRounds(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        KillSaveOnTheWay(path, text, duration, random);
+        const std::string content = ReadFile(path);
+        if (content != old && content != text) {
+            ++torn;
+            EXPECT_TRUE(ReadFile(Path(".log.txt.trov-old")) == old) << "the old log is lost";
+        }
+        ASSERT_EQ(Save(path, old).ending, Ending::Ok);
+        EXPECT_EQ(Entries(dir_), (std::set<std::string>{"log.txt", "other.txt"}));
+    }
+    RecordProperty("torn", torn);
+}
+
+// A replacing save killed anywhere leaves the old or the new log whole and at most one hidden
+// file, which the next save removes; a new file appears only whole.
+TEST_F(LogFileTest, SaveKilledAnywhereLeavesAWholeLogAndAtMostOneHiddenFile) {
+    TROV_SKIP_UNDER_EMULATOR();
+    const std::string path = Path("log.txt");
+    const std::string old(4 << 20, 'o');
+    const std::string text(4 << 20, 'n');
+    const auto duration = SaveDuration(path, old);
+    std::mt19937 random(9);
+    for (int round = 0; round < KillRounds(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        KillSaveOnTheWay(path, text, duration, random);
+        const std::string content = ReadFile(path);
+        EXPECT_TRUE(content == old || content == text) << "a torn log";
+        EXPECT_LE(Entries(dir_).size(), 2u);
+        KillSaveOnTheWay(Path("new.txt"), text, duration, random);
+        EXPECT_TRUE(!fs::exists(Path("new.txt")) || ReadFile(Path("new.txt")) == text);
+        ::unlink(Path("new.txt").c_str());
+        EXPECT_LE(Entries(dir_).size(), 2u);
+        ASSERT_EQ(Save(path, old).ending, Ending::Ok);
+        EXPECT_EQ(Entries(dir_), std::set<std::string>{"log.txt"});
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(LogFileTest, WritesExactlyTheBytesIntoANewFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path(std::string(c.name) + ".txt");
-        EXPECT_EQ(Save(path, c.bytes).kind, "ok");
+        EXPECT_EQ(Save(path, c.bytes).ending, Ending::Ok);
         EXPECT_EQ(ReadFile(path), c.bytes);
     }
     EXPECT_EQ(Entries(dir_).size(), std::size(cases));
@@ -51,7 +51,7 @@ TEST_F(LogFileTest, ReplacesTheWholeOldContent) {
         SCOPED_TRACE(c.name);
         const std::string path = Path(std::string(c.name) + ".txt");
         CreateFile(path, c.old);
-        EXPECT_EQ(Save(path, c.bytes).kind, "ok");
+        EXPECT_EQ(Save(path, c.bytes).ending, Ending::Ok);
         EXPECT_EQ(ReadFile(path), c.bytes);
     }
     EXPECT_EQ(Entries(dir_).size(), std::size(cases));
@@ -67,7 +67,7 @@ TEST_F(LogFileTest, NewFileGetsTheUsualPermissionsUnderTheUmask) {
         const std::string path = Path("new.txt");
         std::filesystem::remove(path);
         ::umask(c.umask);
-        EXPECT_EQ(Save(path, "x").kind, "ok");
+        EXPECT_EQ(Save(path, "x").ending, Ending::Ok);
         EXPECT_EQ(StatOf(path).st_mode & 07777, c.expected);
     }
 }
@@ -78,7 +78,7 @@ TEST_F(LogFileTest, ReplacedFileKeepsItsPermissions) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         const std::string path = Path("kept.txt");
         CreateFile(path, "old content", mode);
-        EXPECT_EQ(Save(path, "new").kind, "ok");
+        EXPECT_EQ(Save(path, "new").ending, Ending::Ok);
         EXPECT_EQ(StatOf(path).st_mode & 07777, mode);
         EXPECT_EQ(ReadFile(path), "new");
     }
@@ -92,7 +92,7 @@ TEST_F(LogFileTest, ReplacedFileKeepsItsOwnerWhereThatIsAllowed) {
     const std::string path = Path("theirs.txt");
     CreateFile(path, "old content");
     ASSERT_EQ(::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
-    EXPECT_EQ(Save(path, "new").kind, "ok");
+    EXPECT_EQ(Save(path, "new").ending, Ending::Ok);
     const struct stat info = StatOf(path);
     EXPECT_EQ(info.st_uid, kUnprivilegedUser);
     EXPECT_EQ(info.st_gid, kUnprivilegedGroup);
@@ -120,7 +120,7 @@ TEST_F(LogFileTest, SymbolicLinkIsFollowedAndStaysALink) {
         }
         ASSERT_EQ(::symlink(c.target.c_str(), Path(c.link).c_str()), 0);
         const std::string text = std::string("new text via ") + c.name;
-        EXPECT_EQ(Save(Path(c.link), text).kind, "ok");
+        EXPECT_EQ(Save(Path(c.link), text).ending, Ending::Ok);
         EXPECT_TRUE(S_ISLNK(StatOf(Path(c.link)).st_mode));
         EXPECT_EQ(fs::read_symlink(Path(c.link)).string(), c.target);
         EXPECT_EQ(ReadFile(Path(c.reached)), text);
@@ -153,7 +153,7 @@ TEST_F(LogFileTest, TargetThatCannotBeCreatedGivesTheCreateErrorAndChangesNothin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SaveOutcome outcome = Save(c.path, "new text");
-        EXPECT_EQ(outcome.kind, "create");
+        EXPECT_EQ(outcome.ending, Ending::Create);
         EXPECT_EQ(outcome.message, c.message);
     }
     EXPECT_EQ(Entries(dir_), before);
@@ -187,7 +187,7 @@ TEST_F(LogFileTest, RelativePathIsWrittenInTheCurrentFolder) {
     fs::current_path(dir_);
     const SaveOutcome outcome = Save("relative.txt", "text");
     fs::current_path(savedCurrent);
-    EXPECT_EQ(outcome.kind, "ok");
+    EXPECT_EQ(outcome.ending, Ending::Ok);
     EXPECT_EQ(ReadFile(Path("relative.txt")), "text");
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"relative.txt"});
 }
@@ -203,15 +203,11 @@ TEST_F(LogFileTest, ReadOnlyFileGivesTheCreateErrorAndStaysUnchanged) {
     } cases[] = {{"the file", path}, {"a link to it", Path("link.txt")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveOutcome outcome = SaveInChild(c.path, "new text",
-                                                {.unprivileged = true,
-                                                 .fileSizeLimit = std::nullopt,
-                                                 .mustReach = dir_,
-                                                 .spareDescriptors = std::nullopt});
-        if (outcome.kind == "skipped") {
+        const SaveOutcome outcome = SaveInChild(c.path, "new text", Unprivileged().Reaching(dir_));
+        if (outcome.ending == Ending::Skipped) {
             GTEST_SKIP() << outcome.message;
         }
-        EXPECT_EQ(outcome.kind, "create");
+        EXPECT_EQ(outcome.ending, Ending::Create);
         EXPECT_EQ(outcome.message, CreateError(c.path, "Permission denied"));
     }
     EXPECT_EQ(ReadFile(path), "protected content");
@@ -225,25 +221,17 @@ TEST_F(LogFileTest, FolderWithoutWritePermissionGetsTheFileWrittenInPlace) {
     HandToUnprivileged({path});
     const ino_t inode = StatOf(path).st_ino;
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    const SaveOutcome replaced = SaveInChild(path, "new text",
-                                             {.unprivileged = true,
-                                              .fileSizeLimit = std::nullopt,
-                                              .mustReach = dir_,
-                                              .spareDescriptors = std::nullopt});
-    const SaveOutcome created = SaveInChild(Path("new.txt"), "x",
-                                            {.unprivileged = true,
-                                             .fileSizeLimit = std::nullopt,
-                                             .mustReach = dir_,
-                                             .spareDescriptors = std::nullopt});
+    const SaveOutcome replaced = SaveInChild(path, "new text", Unprivileged().Reaching(dir_));
+    const SaveOutcome created = SaveInChild(Path("new.txt"), "x", Unprivileged().Reaching(dir_));
     ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
-    if (replaced.kind == "skipped") {
+    if (replaced.ending == Ending::Skipped) {
         GTEST_SKIP() << replaced.message;
     }
-    EXPECT_EQ(replaced.kind, "ok") << replaced.message;
+    EXPECT_EQ(replaced.ending, Ending::Ok) << replaced.message;
     EXPECT_EQ(ReadFile(path), "new text");
     EXPECT_EQ(StatOf(path).st_ino, inode);
     // A new file cannot be made there at all.
-    EXPECT_EQ(created.kind, "create");
+    EXPECT_EQ(created.ending, Ending::Create);
     EXPECT_EQ(created.message, CreateError(Path("new.txt"), "Permission denied"));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"writable.txt"});
 }
@@ -262,13 +250,9 @@ TEST_F(LogFileTest, ShortWriteGivesTheWriteErrorAndKeepsTheOldContent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveOutcome outcome = SaveInChild(c.path, text,
-                                                {.unprivileged = false,
-                                                 .fileSizeLimit = 100,
-                                                 .mustReach = "",
-                                                 .spareDescriptors = std::nullopt});
-        ASSERT_NE(outcome.kind, "skipped") << outcome.message;
-        EXPECT_EQ(outcome.kind, "write");
+        const SaveOutcome outcome = SaveInChild(c.path, text, AsRoot().WithFileSizeLimit(100));
+        ASSERT_NE(outcome.ending, Ending::Skipped) << outcome.message;
+        EXPECT_EQ(outcome.ending, Ending::Write);
         EXPECT_EQ(outcome.message, "Stream write error");
         if (c.oldContent) {
             EXPECT_EQ(ReadFile(c.path), *c.oldContent);
@@ -285,15 +269,12 @@ TEST_F(LogFileTest, ShortWriteInPlaceGivesTheWriteErrorAndKeepsTheOldContent) {
     HandToUnprivileged({path});
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
     const SaveOutcome outcome = SaveInChild(path, std::string(1000, 'n'),
-                                            {.unprivileged = true,
-                                             .fileSizeLimit = 100,
-                                             .mustReach = dir_,
-                                             .spareDescriptors = std::nullopt});
+                                            Unprivileged().Reaching(dir_).WithFileSizeLimit(100));
     ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
-    if (outcome.kind == "skipped") {
+    if (outcome.ending == Ending::Skipped) {
         GTEST_SKIP() << outcome.message;
     }
-    EXPECT_EQ(outcome.kind, "write");
+    EXPECT_EQ(outcome.ending, Ending::Write);
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_EQ(ReadFile(path), "old");
 }
@@ -304,7 +285,7 @@ TEST_F(LogFileTest, PipeIsWrittenToAndStaysAPipe) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(Save(path, "through the pipe\r\n").kind, "ok");
+    EXPECT_EQ(Save(path, "through the pipe\r\n").ending, Ending::Ok);
     char buffer[64] = {};
     const ssize_t got = ::read(reader, buffer, sizeof buffer);
     ::close(reader);

@@ -1,7 +1,11 @@
 #include "LogFileTestSupport.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,43 +55,161 @@ std::set<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+std::string Check(int result, const std::string& what) {
+    return result == 0 ? "" : what + ": " + std::strerror(errno);
+}
+
+std::ostream& operator<<(std::ostream& out, Ending ending) {
+    static constexpr const char* kNames[] = {"ok",          "create error", "write error",
+                                             "other error", "skipped",      "crashed"};
+    return out << kNames[static_cast<int>(ending)];
+}
+
 SaveOutcome Save(const std::string& path, std::string_view bytes) {
     try {
         WriteLogFile(path, bytes);
-        return {"ok", ""};
+        return {Ending::Ok, ""};
     } catch (const EFileCreateError& error) {
-        return {"create", error.Message()};
+        return {Ending::Create, error.Message()};
     } catch (const EStreamWriteError& error) {
-        return {"write", error.Message()};
+        return {Ending::Write, error.Message()};
     } catch (const std::exception& error) {
-        return {"other", error.what()};
+        return {Ending::Other, error.what()};
     }
+}
+
+ChildSettings ChildSettings::Reaching(std::string folder) const {
+    ChildSettings changed = *this;
+    changed.mustReach = std::move(folder);
+    return changed;
+}
+
+ChildSettings ChildSettings::WithFileSizeLimit(rlim_t limit) const {
+    ChildSettings changed = *this;
+    changed.fileSizeLimit = limit;
+    return changed;
+}
+
+ChildSettings ChildSettings::WithSpareDescriptors(int count) const {
+    ChildSettings changed = *this;
+    changed.spareDescriptors = count;
+    return changed;
+}
+
+ChildSettings ChildSettings::InOwnUserNamespace() const {
+    ChildSettings changed = *this;
+    changed.ownUserNamespace = true;
+    return changed;
+}
+
+ChildSettings ChildSettings::WithoutProc() const {
+    ChildSettings changed = *this;
+    changed.withoutProc = true;
+    return changed;
+}
+
+ChildSettings AsRoot() {
+    return ChildSettings{};
+}
+
+ChildSettings Unprivileged() {
+    ChildSettings settings;
+    settings.unprivileged = true;
+    return settings;
 }
 
 namespace {
 
+// Mounts an empty file system over /proc, seen by this process alone.
+std::string HideProc() {
+    if (!IsRoot()) {
+        return "hiding /proc needs root";
+    }
+    return Steps({[] { return Check(::unshare(CLONE_NEWNS), "no mount namespace of its own"); },
+                  [] {
+                      return Check(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr),
+                                   "cannot keep mounts private");
+                  },
+                  [] {
+                      return Check(::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k"),
+                                   "cannot mount over /proc");
+                  }});
+}
+
+std::string WriteProcFile(const char* path, const std::string& text) {
+    const int file = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written =
+        file >= 0 && ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const std::string why = written ? "" : Check(-1, std::string("cannot write ") + path);
+    if (file >= 0) {
+        ::close(file);
+    }
+    return why;
+}
+
+// Becomes root of a user namespace of its own, in which only the current user is mapped.
+std::string EnterOwnUserNamespace() {
+    const std::string user = std::to_string(::geteuid());
+    const std::string group = std::to_string(::getegid());
+    // Having changed its user, the process must be made dumpable again to write its own maps.
+    return Steps({[] { return Check(::prctl(PR_SET_DUMPABLE, 1), "cannot be made dumpable"); },
+                  [] { return Check(::unshare(CLONE_NEWUSER), "no user namespace of its own"); },
+                  [] { return WriteProcFile("/proc/self/setgroups", "deny"); },
+                  [&] { return WriteProcFile("/proc/self/uid_map", "0 " + user + " 1"); },
+                  [&] { return WriteProcFile("/proc/self/gid_map", "0 " + group + " 1"); }});
+}
+
+std::string DropRoot() {
+    if (!IsRoot()) {
+        return "";
+    }
+    return Check(::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+                         ::setuid(kUnprivilegedUser) != 0
+                     ? -1
+                     : 0,
+                 "cannot drop root");
+}
+
+std::string LimitOpenFiles(int spare) {
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    const auto count = static_cast<rlim_t>(lowestFree + spare);
+    const rlimit limit{count, count};
+    return lowestFree < 0
+               ? "cannot limit the open files"
+               : Check(::setrlimit(RLIMIT_NOFILE, &limit), "cannot limit the open files");
+}
+
 // Takes on the settings in the child; a reason when it cannot.
 std::string TakeOnSettings(const ChildSettings& settings) {
-    if (settings.unprivileged && IsRoot() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
-         ::setuid(kUnprivilegedUser) != 0)) {
-        return std::string("cannot drop root: ") + std::strerror(errno);
+    std::string why = settings.withoutProc ? HideProc() : "";
+    if (why.empty() && settings.unprivileged) {
+        why = DropRoot();
     }
-    if (!settings.mustReach.empty() && ::access(settings.mustReach.c_str(), X_OK) != 0) {
-        return "cannot reach " + settings.mustReach;
+    if (why.empty() && settings.ownUserNamespace) {
+        why = EnterOwnUserNamespace();
     }
-    if (settings.fileSizeLimit) {
+    if (why.empty() && !settings.mustReach.empty() &&
+        ::access(settings.mustReach.c_str(), X_OK) != 0) {
+        why = "cannot reach " + settings.mustReach;
+    }
+    if (why.empty() && settings.fileSizeLimit) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (settings.spareDescriptors) {
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        const auto count = static_cast<rlim_t>(lowestFree + *settings.spareDescriptors);
-        const rlimit limit{count, count};
-        if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-            return "cannot limit the open files";
+    if (why.empty() && settings.spareDescriptors) {
+        why = LimitOpenFiles(*settings.spareDescriptors);
+    }
+    return why;
+}
+
+}  // namespace
+
+std::string Steps(std::initializer_list<std::function<std::string()>> steps) {
+    for (const auto& step : steps) {
+        if (std::string why = step(); !why.empty()) {
+            return why;
         }
     }
     return "";
@@ -95,7 +217,7 @@ std::string TakeOnSettings(const ChildSettings& settings) {
 
 std::string ReadAll(int descriptor) {
     std::string text;
-    char buffer[4096];
+    char buffer[65536];
     ssize_t got;
     while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0) {
         text.append(buffer, static_cast<std::size_t>(got));
@@ -103,39 +225,60 @@ std::string ReadAll(int descriptor) {
     return text;
 }
 
-}  // namespace
-
-SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
-                        const ChildSettings& settings) {
+std::optional<std::string> RunInChild(const std::function<std::string()>& work,
+                                      std::string& status) {
     int channel[2];
     if (::pipe(channel) != 0) {
-        return {"skipped", "no pipe"};
+        status = "no pipe";
+        return std::nullopt;
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        return {"skipped", "no fork"};
+        status = "no fork";
+        return std::nullopt;
     }
     if (child == 0) {
-        // The saver holds none of the test's files open (a pipe's reader, say).
-        ::close_range(3, static_cast<unsigned>(channel[1]) - 1, 0);
-        ::close_range(static_cast<unsigned>(channel[1]) + 1, ~0U, 0);
-        const std::string unmet = TakeOnSettings(settings);
-        const SaveOutcome outcome =
-            unmet.empty() ? Save(path, bytes) : SaveOutcome{"skipped", unmet};
-        const std::string report = outcome.kind + '\n' + outcome.message;
-        const ssize_t written = ::write(channel[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+        // The channel becomes descriptor 3, and nothing else of the test's stays open.
+        ::dup2(channel[1], 3);
+        ::close_range(4, ~0U, 0);
+        std::string output;
+        try {
+            output = work();
+        } catch (...) {
+            ::_exit(2);  // never back into the test's own code
+        }
+        const ssize_t written = ::write(3, output.data(), output.size());
+        ::_exit(written == static_cast<ssize_t>(output.size()) ? 0 : 1);
     }
     ::close(channel[1]);
-    const std::string report = ReadAll(channel[0]);
+    std::string output = ReadAll(channel[0]);
     ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {"crashed", report + " (status " + std::to_string(status) + ")"};
+    int ended = 0;
+    ::waitpid(child, &ended, 0);
+    if (!WIFEXITED(ended) || WEXITSTATUS(ended) != 0) {
+        status = "status " + std::to_string(ended);
+        return std::nullopt;
     }
-    const auto newline = report.find('\n');
-    return {report.substr(0, newline), report.substr(newline + 1)};
+    return output;
+}
+
+SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
+                        const ChildSettings& settings) {
+    std::string status;
+    const std::optional<std::string> report = RunInChild(
+        [&] {
+            const std::string unmet = TakeOnSettings(settings);
+            const SaveOutcome outcome =
+                unmet.empty() ? Save(path, bytes) : SaveOutcome{Ending::Skipped, unmet};
+            return std::to_string(static_cast<int>(outcome.ending)) + '\n' + outcome.message;
+        },
+        status);
+    if (!report) {
+        return {Ending::Crashed, status};
+    }
+    const auto newline = report->find('\n');
+    return {static_cast<Ending>(std::stoi(report->substr(0, newline))),
+            report->substr(newline + 1)};
 }
 
 std::string CreateError(std::string path, const char* description) {

@@ -16,25 +16,7 @@ readonly kTitle='^TROV v1\.0 by YELK$'
 readonly kSaveDialogTitle='^Посетите наш сайт - '
 
 make_work_dir e2e-desktop
-trov_pid=''
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -s $work/trov.log ]]; then
-        echo "program output:" >&2
-        sed 's/^/  /' "$work/trov.log" >&2
-    fi
-    if [[ -n ${TROV_E2E_ARTIFACTS:-} && -n $display ]]; then
-        mkdir -p "$TROV_E2E_ARTIFACTS"
-        import -window root "$TROV_E2E_ARTIFACTS/desktop-screen.png" 2>/dev/null &&
-            echo "screenshot: $TROV_E2E_ARTIFACTS/desktop-screen.png" >&2
-    fi
-    exit 1
-}
-wait_for_timed_out() { fail "timed out after $1 s waiting for $2"; }
-wait_for_check() {
-    [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || fail "the program ended early"
-}
+use_program_failure desktop-screen
 
 # The class that the desktop entry promises.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")

@@ -17,8 +17,7 @@ namespace trov {
 //   "\xE0\x80\xAF"    3F 3F 3F        (an overlong form: three ill-formed bytes)
 //   "1\xE4\xB8"       31 3F           (a character cut short by the end: one "?")
 //
-// No input makes it throw: it throws Exception only when the system has no converter for the
-// code page at all.
+// The conversion is the library's own table, so it never throws and needs no system converter.
 std::string Utf8ToCp1251(std::string_view utf8);
 
 }  // namespace trov

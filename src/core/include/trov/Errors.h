@@ -72,6 +72,8 @@ public:
 class EStreamWriteError : public Exception {
 public:
     EStreamWriteError() : Exception("Stream write error") {}
+    // The same error where its message must say more, such as where the old content was kept.
+    explicit EStreamWriteError(std::string message) : Exception(std::move(message)) {}
 };
 
 }  // namespace trov

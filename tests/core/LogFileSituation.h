@@ -12,21 +12,33 @@
 
 namespace trov::logfile_test {
 
+// A step that makes a folder ready; returns "" or why it cannot be done on this machine.
+using Step = std::function<std::string(const std::string& folder)>;
+
+// The steps in order, stopping at the first that cannot be done.
+Step All(std::vector<Step> steps);
+
+// A system setting (a file under /proc/sys) that a situation needs; set for the situation and
+// put back afterwards.
+struct SystemSetting {
+    const char* file;
+    const char* value;
+};
+
 // One way a save can meet a file system: a folder made ready by `prepare` (run as root where
 // the tests run as root), the name saved to in it, the text, and the saving process's settings.
 struct Situation {
     const char* name;
-    // Options of a small tmpfs mounted as the folder in a mount namespace of its own; nullptr
-    // for a plain folder next to the test's other files.
-    const char* tmpfsOptions;
-    // Returns why the folder cannot be made ready on this machine, or "".
-    std::function<std::string(const std::string& folder)> prepare;
+    // Mounts a file system as the folder, in a mount namespace of its own; empty for a plain
+    // folder next to the test's other files.
+    Step mount;
+    Step prepare;
     std::string file;
     std::string bytes;
     ChildSettings saver;
-    // The outcome expected: "ok", "create" with the system's description, or "write".
-    const char* kind;
-    const char* description = "";
+    Ending expected;
+    const char* description = "";  // the system's description in the create error
+    std::vector<SystemSetting> settings = {};
 };
 
 // How a situation turned out, seen from a process that kept the folder's mounts.
@@ -44,7 +56,14 @@ SituationReport RunSituation(const Situation& situation, const std::string& fold
 
 // Checks a report against what the situation expects: the new text under every name of the
 // file reached and everything else as before, or the expected error and everything as before.
+// Either way no hidden file is left.
 void CheckSituation(const Situation& situation, const SituationReport& report);
+
+// Mounts for situations.
+Step Tmpfs(const char* options);
+// A file system of `type` made in an image file of `megabytes` beside the folder and mounted
+// through a loop device (`fuse`: the name of a FUSE program that mounts it instead).
+Step Image(const char* type, int megabytes, const char* fuse = nullptr);
 
 // Helpers for `prepare`; each returns "" or why it cannot be done here.
 // An owner or group of kKeep leaves the one the file gets as it is.

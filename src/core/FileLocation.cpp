@@ -1,0 +1,88 @@
+#include "FileLocation.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace trov {
+namespace {
+
+// Splits a path into its folder and its last part (empty when the path ends in a slash).
+void SplitPath(const std::string& path, Location& location) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        location.folderPath = ".";
+        location.name = path;
+        return;
+    }
+    location.folderPath = slash == 0 ? "/" : path.substr(0, slash);
+    location.name = path.substr(slash + 1);
+}
+
+// Opens the folder for reading, which syncing and asking its flags need, or else only as a
+// place (a folder the process may enter and write to but not list).
+bool OpenFolder(Location& location) {
+    location.folder.Reset(
+        ::open(location.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    if (!location.folder.IsOpen() && errno == EACCES) {
+        location.folder.Reset(
+            ::open(location.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!location.folder.IsOpen()) {
+        return false;
+    }
+    int flags = 0;
+    location.appendOnly =
+        ::ioctl(location.folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    return true;
+}
+
+// The path the system gives for an open file; empty where it cannot say.
+std::string PathOfOpenFile(int file) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(self.c_str(), path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path[0] != '/') {
+        return "";
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+}  // namespace
+
+StepResult OpenFolderOf(const std::string& path, Location& location) {
+    SplitPath(path, location);
+    if (location.name.empty() || location.name == "." || location.name == "..") {
+        return StepResult::CreateFailure(path.empty() ? ENOENT : EISDIR);
+    }
+    return OpenFolder(location) ? StepResult::Ok() : StepResult::CreateFailure(errno);
+}
+
+Located LocateOpenFile(const std::string& path, bool lastPartIsLink, int file,
+                       const struct stat& info, Location& location) {
+    const std::string resolved = lastPartIsLink ? PathOfOpenFile(file) : path;
+    if (resolved.empty()) {
+        return Located::Unknown;
+    }
+    SplitPath(resolved, location);
+    if (location.name.empty() || !OpenFolder(location)) {
+        return Located::Unknown;
+    }
+    struct stat named {};
+    if (::fstatat(location.folder.Get(), location.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+        return Located::Elsewhere;
+    }
+    return Located::Here;
+}
+
+void SyncFolder(const Location& location) {
+    ::fsync(location.folder.Get());
+}
+
+}  // namespace trov
