@@ -29,34 +29,8 @@ if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
 fi
 
 make_work_dir wine-e2e
-trov_pid=''
+use_program_failure wine-screen
 started=$SECONDS
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -n $display ]]; then
-        echo "windows on $display:" >&2
-        local id
-        for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-            echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
-        done
-    fi
-    if [[ -n ${TROV_E2E_ARTIFACTS:-} && -n $display ]]; then
-        mkdir -p "$TROV_E2E_ARTIFACTS"
-        import -window root "$TROV_E2E_ARTIFACTS/wine-screen.png" 2>/dev/null &&
-            echo "screenshot: $TROV_E2E_ARTIFACTS/wine-screen.png" >&2
-    fi
-    exit 1
-}
-wait_for_timed_out() { fail "timed out after $1 s waiting for $2"; }
-wait_for_check() { [[ -z $trov_pid ]] || kill -0 "$trov_pid" 2>/dev/null || program_ended_early; }
-program_ended_early() {
-    local status=0
-    wait "$trov_pid" || status=$?
-    on_exit_forget "$trov_pid"
-    trov_pid=''
-    fail "the program ended early with exit code $status"
-}
 
 start_xvfb "$work" 1280x1024x24 -noreset
 start_wine "$work" "$locale"
