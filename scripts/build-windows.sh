@@ -233,6 +233,9 @@ deploy() {
     cp "$prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
     cp "$prefix/plugins/styles/"*.dll "$stage/plugins/styles/"
     copy_imported_dlls "$stage"
+    # The libraries come with their symbols (libstdc++ alone is 23 MB so): strip them as the
+    # program is stripped; their exports and relocations stay.
+    find "$stage" -name '*.dll' -exec "$triplet-strip" --strip-unneeded {} +
     # Qt's own texts (file dialog, context menus) in the user's language: the host Qt's
     # translations, of the same Qt version.
     cp /usr/share/qt6/translations/qtbase_*.qm "$stage/translations/"
