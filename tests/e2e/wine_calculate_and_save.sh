@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the Windows program under wine on a private X server, driven by real X
 # input events: unpack the zip into a fresh wine prefix, start trov.exe, type A = 2 and B = 3,
-# press "Считать", then "Сохранить", type a full path into the save dialog, confirm, compare
-# the saved bytes with the code-page-1251 result log, press "Выход" and check the exit code.
+# press "Считать", then "Сохранить", paste a full path with a Cyrillic file name into the save
+# dialog, confirm, compare the saved bytes with the code-page-1251 result log, press "Выход" and check the exit code.
 #
 # Usage: wine_calculate_and_save.sh ZIP [LOCALE SEPARATOR]
 #   ZIP        the program's zip (build-windows/TROV-<version>-win64.zip)
@@ -62,9 +62,11 @@ printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - раз�
 wait_for 30 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
 dialog=$window
 focus_window "$dialog"
-target=$work/out/result.txt
-xdotool key ctrl+a
-xdotool type --delay 20 "$(windows_path "$target")"
+# A Cyrillic name, which reaches the save writer as UTF-8 and Windows as UTF-16. It goes in
+# through the clipboard: xdotool cannot type letters that wine's keyboard layout lacks.
+target=$work/out/итог.txt
+printf '%s' "$(windows_path "$target")" | xclip -selection clipboard 2>/dev/null
+xdotool key ctrl+a ctrl+v
 xdotool key Return
 dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
 wait_for 20 "the save dialog to close" dialog_closed
