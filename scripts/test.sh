@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
-# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). With
-# --windows it last cross-builds the Windows program and runs it under wine
-# (scripts/test-windows.sh), building Qt for Windows into its cache first when it is not there.
+# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). Last it
+# cross-builds the Windows program and runs it under wine (scripts/test-windows.sh) where Qt for
+# Windows is in its cache, and says it skipped that where it is not; with --windows it builds
+# that cache first when it is not there.
 # Exits non-zero when anything fails.
 #
 # Usage: test.sh [--windows]
@@ -40,8 +41,4 @@ bash "$root/scripts/test-arm64.sh"
 bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
 
 echo "== Windows program: cross-build, end-to-end runs under wine"
-if [[ ${#windows[@]} -gt 0 ]]; then
-    bash "$root/scripts/test-windows.sh" "${windows[@]}"
-else
-    echo "SKIP: the Windows program; scripts/test.sh --windows builds and tests it"
-fi
+bash "$root/scripts/test-windows.sh" "${windows[@]}"
