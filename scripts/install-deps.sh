@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing TROV need.
 # Does nothing when all of them are present. Runs apt-get as root, through sudo otherwise.
+#
+# Usage: install-deps.sh [--windows]
+#   --windows  also what cross-building the Windows program and running it under wine need
 set -euo pipefail
 
 packages=(
@@ -33,6 +36,15 @@ packages=(
     # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
     g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
+
+if [[ ${1:-} == --windows ]]; then
+    packages+=(
+        # cross-building Qt and the program, packing the zip
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
+        # the program and its end-to-end test under wine
+        wine wine64 unzip
+    )
+fi
 
 # Locales that the tests run in; generated once, when missing.
 locales=(ru_RU.UTF-8)
@@ -70,6 +82,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+        "${missing[@]}"
 fi
 generate_locales

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; last, cross-builds the
-# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh).
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
+# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). Last it
+# cross-builds the Windows program and runs it under wine (scripts/test-windows.sh) where Qt for
+# Windows is in its cache, and says it skipped that where it is not; with --windows it builds
+# that cache first when it is not there.
 # Exits non-zero when anything fails.
+#
+# Usage: test.sh [--windows]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+windows=()
+case ${1:-} in
+    --windows) windows=(--build-qt) ;;
+    "") ;;
+    *)
+        echo "usage: $0 [--windows]" >&2
+        exit 2
+        ;;
+esac
 bash "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
@@ -25,3 +39,6 @@ bash "$root/scripts/test-arm64.sh"
 
 # The core cross-built for Windows and its tests under wine.
 bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
+
+echo "== Windows program: cross-build, end-to-end runs under wine"
+bash "$root/scripts/test-windows.sh" "${windows[@]}"

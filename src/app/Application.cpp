@@ -5,11 +5,11 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <clocale>
 
 #include <trov/NumberText.h>
 
 #include "MessageBox.h"
+#include "SystemServices.h"
 
 // The program's resources live in the static library trov_app; a static library's resources
 // must be registered by name, from outside any namespace.
@@ -33,14 +33,16 @@ char DecimalSeparatorFrom(const char* decimalPoint) {
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // QApplication has called setlocale(LC_ALL, ""), so the C locale is the user's now.
+    // On POSIX systems QApplication has called setlocale(LC_ALL, ""), so the C locale is the
+    // user's now.
     UpdateDecimalSeparator();
+    FollowUserLocaleChanges(*this);
     RegisterProgramResources();
     setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
 }
 
 void TApplication::UpdateDecimalSeparator() {
-    SetDecimalSeparator(DecimalSeparatorFrom(std::localeconv()->decimal_point));
+    SetDecimalSeparator(UserDecimalSeparator());
 }
 
 bool TApplication::event(QEvent* event) {

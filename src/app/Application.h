@@ -17,10 +17,10 @@ inline constexpr char kDesktopFileName[] = TROV_APP_ID;
 // "." for anything else (an empty, multi-byte or non-ASCII separator).
 char DecimalSeparatorFrom(const char* decimalPoint);
 
-// The application object. It keeps the numbers' decimal separator in step with the C locale,
-// and it is the last-resort error guard: an error that escapes the handling of any event
-// (which the commands' own guard, RunGuarded, never lets happen) is shown in the error box
-// rather than ending the program.
+// The application object. It keeps the numbers' decimal separator in step with the user's
+// regional settings (UserDecimalSeparator, FollowUserLocaleChanges), and it is the last-resort
+// error guard: an error that escapes the handling of any event (which the commands' own guard,
+// RunGuarded, never lets happen) is shown in the error box rather than ending the program.
 //
 // The application title is deliberately not made the application's display name: on X11 Qt
 // appends a display name that was set to the caption of every window whose caption differs
@@ -33,8 +33,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Reads the decimal separator from the C locale (which QApplication has set from the
-    // environment) and hands it to the number code.
+    // Reads the decimal separator of the user's regional settings (UserDecimalSeparator) and
+    // hands it to the number code.
     static void UpdateDecimalSeparator();
 
 protected:

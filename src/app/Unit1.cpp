@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -75,9 +74,11 @@ QAction* NewSeparator(QMenu* menu, const QString& name) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    // A fixed frame whose title bar holds the window menu and the close box only.
+    // A fixed frame whose title bar holds the window menu and the close box only (on Windows a
+    // thin frame without a sizing border).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(WindowFont());
 
     auto* client = new QWidget(this);
@@ -343,7 +344,8 @@ void TForm1::Save() {
         return;
     }
     const QString fileName = SaveDialog1->FileName;
-    WriteLogFile(QFile::encodeName(fileName).toStdString(),
+    // The writer takes the path as UTF-8 on every system (the Windows one turns it into UTF-16).
+    WriteLogFile(fileName.toStdString(),
                  Utf8ToCp1251(Memo1->Text().toStdString()));
 }
 

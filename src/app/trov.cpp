@@ -4,14 +4,17 @@
 #include <memory>
 
 #include "Application.h"
+#include "StartShow.h"
+#include "SystemServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
+#ifdef SIGPIPE
     // A pipe whose reader has gone is a failed write, reported like any other, not the end of
-    // the program.
+    // the program. (Windows has no such signal.)
     ::signal(SIGPIPE, SIG_IGN);
+#endif
     trov::TApplication application(argc, argv);
     trov::JoinDesktop();
 
@@ -21,7 +24,7 @@ int main(int argc, char* argv[]) {
     auto form2 = std::make_unique<trov::TForm2>(form1.get());
     form1->SetAboutWindow(form2.get());
 
-    trov::ShowCentredOnPrimaryScreen(*form1);
+    trov::ShowMainWindowAtStart(*form1, trov::ProcessStartShow());
     application.exec();
 
     form2.reset();

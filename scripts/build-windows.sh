@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# Cross-builds TROV for 64-bit Windows with MinGW-w64 and packs it into
+# build-windows/TROV-<version>-win64.zip: trov.exe, the Qt libraries and plugins it loads, the
+# MinGW runtime libraries and a README.txt.
+#
+# Qt for Windows is built once from Debian's own Qt source (the same version as the host Qt,
+# whose moc, rcc and uic the cross build uses) into a cache outside the checkout, and reused
+# while the Qt source version, the configure options and this script's Qt recipe stay the same.
+#
+# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip]
+#   --qt-only          install what is needed and build the Qt cache, nothing else
+#   --print-qt-prefix  print where the cached Qt for Windows is (or would be) and exit; it is
+#                      complete when it holds the file .complete
+#   --print-zip        print where the zip goes and exit
+# Environment:
+#   TROV_QT_WIN_CACHE  the cache folder (default /var/cache/trov-qt-win when writable,
+#                      otherwise ${XDG_CACHE_HOME:-~/.cache}/trov/qt6-mingw)
+#   TROV_JOBS          parallel jobs (default: the number of processors, at most 2)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# Bump when the way Qt is built changes in a way the options below do not show.
+qt_recipe=1
+jobs=${TROV_JOBS:-$(($(nproc) < 2 ? $(nproc) : 2))}
+triplet=x86_64-w64-mingw32
+
+default_cache() {
+    if [[ -w /var/cache ]]; then
+        echo /var/cache/trov-qt-win
+    else
+        echo "${XDG_CACHE_HOME:-$HOME/.cache}/trov/qt6-mingw"
+    fi
+}
+cache=${TROV_QT_WIN_CACHE:-$(default_cache)}
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
+
+# The host Qt's version: the Windows Qt must match it, since its tools are the host's.
+host_qt_version() {
+    dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null
+}
+
+# Options Qt for Windows is configured with. Only the modules TROV links, no OpenGL (the
+# program draws with the raster engine), no Direct2D and so no DirectWrite font database (Qt
+# builds that database only with Direct2D, yet its Windows plugin links it whenever DirectWrite 3
+# is on; the program uses the GDI font database, Qt's default), no tablet support (its
+# third-party headers are not in Debian's source), bundled zlib, PCRE2, HarfBuzz, libpng so that no foreign DLL is needed.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF
+    -DFEATURE_opengl=OFF
+    -DFEATURE_dynamicgl=OFF
+    -DINPUT_opengl=no
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_icu=OFF
+    -DFEATURE_pkg_config=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_freetype=OFF
+    -DFEATURE_fontconfig=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_sql_sqlite=OFF
+)
+
+qt_key() {
+    local version
+    version=$(host_qt_version)
+    printf '%s\n' "recipe $qt_recipe" "qt $version" "${qt_options[@]}" | sha256sum | cut -c1-12
+}
+
+qt_prefix() {
+    echo "$cache/qt-$(host_qt_version)-$(qt_key)"
+}
+
+# Adds a deb-src stanza mirroring the binary sources, so that apt-get source finds qt6-base.
+enable_deb_src() {
+    local list=/etc/apt/sources.list.d/trov-deb-src.sources
+    [[ -n $(apt-cache showsrc qt6-base 2>/dev/null) ]] && return 0
+    echo "Adding deb-src sources ($list)"
+    # The binary stanzas from debian.sources, with deb-src as their type.
+    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        "${sudo[@]}" tee "$list" >/dev/null
+    "${apt_get[@]}" update -qq
+}
+
+install_deps() {
+    bash "$root/scripts/install-deps.sh" --windows
+}
+
+# Fetches Debian's qt6-base source of the host Qt's version into $1 (patches applied).
+fetch_qt_source() {
+    local into=$1 version
+    version=$(host_qt_version)
+    enable_deb_src
+    mkdir -p "$into"
+    (cd "$into" && apt-get source --only-source "qt6-base=$version" >/dev/null)
+}
+
+build_qt() {
+    local prefix
+    prefix=$(qt_prefix)
+    if [[ -f "$prefix/.complete" ]]; then
+        echo "Qt for Windows: cached in $prefix"
+        return 0
+    fi
+    local work="$prefix.work"
+    local started=$SECONDS
+    echo "Qt for Windows: building into $prefix (takes about 35 CPU-minutes)"
+    rm -rf "$work" "$prefix"
+    fetch_qt_source "$work/src"
+    local source
+    source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+    cmake -S "$source" -B "$work/build" -G Ninja \
+        -DCMAKE_SYSTEM_NAME=Windows \
+        -DCMAKE_SYSTEM_PROCESSOR=x86_64 \
+        -DCMAKE_C_COMPILER="$triplet-gcc-posix" \
+        -DCMAKE_CXX_COMPILER="$triplet-g++-posix" \
+        -DCMAKE_RC_COMPILER="$triplet-windres" \
+        -DCMAKE_FIND_ROOT_PATH="/usr/$triplet" \
+        -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
+        -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY \
+        -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
+        -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        "${qt_options[@]}"
+    nice -n 10 cmake --build "$work/build" -j "$jobs"
+    nice -n 10 cmake --install "$work/build"
+    touch "$prefix/.complete"
+    rm -rf "$work"
+    echo "Qt for Windows: built in $((SECONDS - started)) s"
+}
+
+# The program's version, as the top-level CMakeLists.txt states it.
+program_version() {
+    sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
+# Cross-builds trov.exe against the cached Qt. The GCC run-time is linked dynamically here
+# (the toolchain file links it statically), so that the program and the Qt libraries share one
+# C++ run-time: exceptions and heap blocks may cross between them.
+build_program() {
+    local prefix started=$SECONDS
+    prefix=$(qt_prefix)
+    cmake -S "$root" -B "$out/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triplet.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_EXE_LINKER_FLAGS="" \
+        -DCMAKE_PREFIX_PATH="$prefix" \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DTROV_WERROR=ON -DTROV_BUILD_TESTS=OFF -DTROV_BUILD_BENCH=OFF
+    nice -n 10 cmake --build "$out/build" -j "$jobs" --target trov
+    echo "trov.exe: built in $((SECONDS - started)) s"
+}
+
+# The DLLs that a Windows binary imports, one name a line, in lower case.
+imported_dlls() {
+    "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: \(.*\)$/\1/p' | tr 'A-Z' 'a-z'
+}
+
+# Copies into $1 every DLL that the binaries in $1 (and under it) import and that is found in
+# the Qt prefix or the MinGW run-time folders, then what those import, and so on. What is not
+# found there comes with Windows; those names are listed.
+copy_imported_dlls() {
+    local into=$1 prefix
+    prefix=$(qt_prefix)
+    local search=("$prefix/bin" /usr/lib/gcc/$triplet/*-posix /usr/$triplet/lib)
+    local -A seen=()
+    local queue=() system=() binary dll folder found
+    mapfile -t queue < <(find "$into" -name '*.exe' -o -name '*.dll')
+    while ((${#queue[@]} > 0)); do
+        binary=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $(imported_dlls "$binary"); do
+            [[ -n ${seen[$dll]:-} ]] && continue
+            seen[$dll]=1
+            found=''
+            for folder in "${search[@]}"; do
+                found=$(find "$folder" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)
+                [[ -n $found ]] && break
+            done
+            if [[ -z $found ]]; then
+                system+=("$dll")
+                continue
+            fi
+            [[ -e "$into/$(basename "$found")" ]] || cp "$found" "$into/"
+            queue+=("$into/$(basename "$found")")
+        done
+    done
+    echo "DLLs that come with Windows: ${system[*]}"
+}
+
+# README.txt in UTF-8 with a byte-order mark and CR LF line ends, so that Notepad shows it.
+write_readme() {
+    {
+        printf '\xEF\xBB\xBF'
+        sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/packaging/windows/README.txt.in"
+    } >"$1"
+}
+
+# Puts together the folder TROV-<version>-win64 and packs it into the zip.
+deploy() {
+    local prefix name stage stamp
+    prefix=$(qt_prefix)
+    name=TROV-$version-win64
+    stage=$out/$name
+    rm -rf "$stage" "$out/$name.zip"
+    mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
+    "$triplet-strip" -o "$stage/trov.exe" "$out/build/src/app/trov.exe"
+    cp "$prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+    cp "$prefix/plugins/styles/"*.dll "$stage/plugins/styles/"
+    copy_imported_dlls "$stage"
+    # The libraries come with their symbols (libstdc++ alone is 23 MB so): strip them as the
+    # program is stripped; their exports and relocations stay.
+    find "$stage" -name '*.dll' -exec "$triplet-strip" --strip-unneeded {} +
+    # Qt's own texts (file dialog, context menus) in the user's language: the host Qt's
+    # translations, of the same Qt version.
+    cp /usr/share/qt6/translations/qtbase_*.qm "$stage/translations/"
+    printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' \
+        >"$stage/qt.conf"
+    write_readme "$stage/README.txt"
+    # The same inputs give the same zip: the time of the last commit on every file, the names
+    # in a fixed order.
+    stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
+    find "$stage" -exec touch -h -d "@$stamp" {} +
+    (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$name.zip" -@)
+    echo "$out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB packed," \
+        "$(du -sk "$stage" | cut -f1) KiB unpacked"
+}
+
+out=$root/build-windows
+version=$(program_version)
+mode=all
+case ${1:-} in
+    --qt-only) mode=qt ;;
+    --print-qt-prefix)
+        qt_prefix
+        exit 0
+        ;;
+    --print-zip)
+        echo "$out/TROV-$version-win64.zip"
+        exit 0
+        ;;
+    "") ;;
+    *)
+        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip]" >&2
+        exit 2
+        ;;
+esac
+
+install_deps
+build_qt
+[[ $mode == qt ]] && exit 0
+build_program
+deploy

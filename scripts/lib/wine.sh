@@ -1,0 +1,24 @@
+# shellcheck shell=bash
+# Pieces shared by the scripts that run the Windows program under wine on a private X server.
+# Source it after scripts/lib/xvfb.sh, from a bash script that runs with `set -euo pipefail`.
+
+# start_wine DIR LOCALE: a fresh wine prefix in DIR/prefix, with a home of its own in DIR/home
+# and the locale LOCALE (which gives the Windows user locale). Exports what the wine commands
+# need and waits until the prefix is set up (its output in DIR/wineboot.log). On exit the
+# prefix's wine server is stopped, and with it every program that still runs in the prefix,
+# before the exit actions of xvfb.sh run.
+start_wine() {
+    mkdir -p "$1/home"
+    export HOME=$1/home WINEPREFIX=$1/prefix LC_ALL=$2 WINEDEBUG=-all
+    unset WAYLAND_DISPLAY
+    # No .NET or web engine installers: the program needs neither.
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    trap 'wineserver --kill 2>/dev/null || true; run_exit_actions' EXIT
+    wineboot --init >"$1/wineboot.log" 2>&1
+}
+
+# windows_path PATH: the path under which Windows programs in wine see the Linux path PATH.
+windows_path() {
+    local path=${1//\//\\}
+    echo "Z:$path"
+}

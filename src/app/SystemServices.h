@@ -1,0 +1,29 @@
+#pragma once
+
+#include "StartShow.h"
+
+class QCoreApplication;
+
+namespace trov {
+
+// What the program takes from the system it runs on. One implementation per system family,
+// chosen by CMake: SystemServicesWin32.cpp and SystemServicesPosix.cpp.
+
+// The decimal separator of the user's regional settings, through DecimalSeparatorFrom: one
+// ASCII byte, "." for anything else. On Windows the first character of the thread locale's
+// decimal separator (LOCALE_SDECIMAL); elsewhere the C locale's radix character, which
+// QApplication has set from the environment.
+char UserDecimalSeparator();
+
+// Keeps the numbers' separator in step with the user's settings while the program runs. On
+// Windows each settings-change broadcast (WM_SETTINGCHANGE) and each "TaskbarCreated" broadcast
+// that reaches a window of the program sets the thread's locale to the user's default and reads
+// the separator again. Elsewhere QEvent::LocaleChange reaches the application object, which reads
+// it again itself; nothing more is needed there.
+void FollowUserLocaleChanges(QCoreApplication& application);
+
+// How the starter of this process asked its first window to be shown: on Windows the show
+// command of the process's start-up information; elsewhere nothing passes one, so Normal.
+StartShow ProcessStartShow();
+
+}  // namespace trov

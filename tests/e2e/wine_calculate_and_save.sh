@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# End-to-end run of the Windows program under wine on a private X server, driven by real X
+# input events: unpack the zip into a fresh wine prefix, start trov.exe, type A = 2 and B = 3,
+# press "Считать", then "Сохранить", paste a full path with a Cyrillic file name into the save
+# dialog, confirm, compare the saved bytes with the code-page-1251 result log, press "Выход" and check the exit code.
+#
+# Usage: wine_calculate_and_save.sh ZIP [LOCALE SEPARATOR]
+#   ZIP        the program's zip (build-windows/TROV-<version>-win64.zip)
+#   LOCALE     the locale wine runs in, which gives the Windows user locale (default C.UTF-8)
+#   SEPARATOR  that locale's decimal separator (default ".")
+# Exits 77 (skipped) when wine is not installed.
+# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot on failure.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
+source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/wine.sh
+source "$root/scripts/lib/wine.sh"
+
+zip=$(realpath "$1")
+locale=${2:-C.UTF-8}
+separator=${3:-.}
+readonly kTitle='TROV v1.0 by YELK'
+readonly kSaveDialogTitle='Посетите наш сайт - '
+
+if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
+    echo "SKIP: wine or unzip is not installed (scripts/install-deps.sh --windows installs them)"
+    exit 77
+fi
+
+make_work_dir wine-e2e
+use_program_failure wine-screen
+started=$SECONDS
+
+start_xvfb "$work" 1280x1024x24 -noreset
+start_wine "$work" "$locale"
+echo "wine prefix ready in $((SECONDS - started)) s"
+
+mkdir -p "$work/app" "$work/out"
+unzip -q "$zip" -d "$work/app"
+program=$(find "$work/app" -name trov.exe -print -quit)
+[[ -n $program ]] || fail "no trov.exe in $zip"
+(cd "$(dirname "$program")" && exec wine trov.exe) >"$work/trov.log" 2>&1 &
+trov_pid=$!
+on_exit_kill "$trov_pid"
+
+wait_for 60 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
+main=$window
+focus_window "$main"
+
+# Edit1 has the focus with its "0" selected, so typing replaces it; Tab reaches Edit2, then
+# "Считать"; Tab twice more passes "Выход" and reaches "Сохранить".
+xdotool type --delay 30 '2'
+xdotool key Tab
+xdotool type --delay 30 '3'
+xdotool key Tab space
+xdotool key Tab Tab space
+
+printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
+    "0${separator}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$work/expected"
+
+wait_for 30 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
+dialog=$window
+focus_window "$dialog"
+# A Cyrillic name, which reaches the save writer as UTF-8 and Windows as UTF-16. It goes in
+# through the clipboard: xdotool cannot type letters that wine's keyboard layout lacks.
+target=$work/out/итог.txt
+printf '%s' "$(windows_path "$target")" | xclip -selection clipboard 2>/dev/null
+xdotool key ctrl+a ctrl+v
+xdotool key Return
+dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
+wait_for 20 "the save dialog to close" dialog_closed
+saved() { [[ -f $target ]]; }
+wait_for 20 "$target to be written" saved
+if ! cmp -s "$work/expected" "$target"; then
+    echo "expected bytes:" >&2
+    od -An -c "$work/expected" >&2
+    echo "saved bytes:" >&2
+    od -An -c "$target" >&2
+    fail "the saved file differs from the result log"
+fi
+
+# The focus is back on "Сохранить"; Shift+Tab reaches "Выход".
+focus_window "$main"
+xdotool key shift+Tab space
+ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
+wait_for 30 "the program to end after 'Выход'" ended
+status=0
+wait "$trov_pid" || status=$?
+on_exit_forget "$trov_pid"
+trov_pid=''
+((status == 0)) || fail "the program ended with exit code $status, not 0"
+echo "PASS: under wine ($locale), calculated, saved $(stat -c %s "$target") bytes, ended with" \
+    "exit code 0 ($((SECONDS - started)) s)"
