@@ -345,8 +345,7 @@ void TForm1::Save() {
     }
     const QString fileName = SaveDialog1->FileName;
     // The writer takes the path as UTF-8 on every system (the Windows one turns it into UTF-16).
-    WriteLogFile(fileName.toStdString(),
-                 Utf8ToCp1251(Memo1->Text().toStdString()));
+    WriteLogFile(fileName.toStdString(), Utf8ToCp1251(Memo1->Text().toStdString()));
 }
 
 void TForm1::Exit() {
