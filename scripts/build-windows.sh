@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Cross-builds TROV for 64-bit Windows with MinGW-w64 and packs it into
 # build-windows/TROV-<version>-win64.zip: trov.exe, the Qt libraries and plugins it loads, the
-# MinGW runtime libraries and a README.txt.
+# MinGW runtime libraries and a README.txt. The same folder also goes into an installer,
+# build-windows/TROV-<version>-win64-setup.exe (NSIS, packaging/windows/trov.nsi).
 #
 # Qt for Windows is built once from Debian's own Qt source (the same version as the host Qt,
 # whose moc, rcc and uic the cross build uses) into a cache outside the checkout, and reused
 # while the Qt source version, the configure options and this script's Qt recipe stay the same.
 #
-# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip]
+# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip | --print-setup]
 #   --qt-only          install what is needed and build the Qt cache, nothing else
 #   --print-qt-prefix  print where the cached Qt for Windows is (or would be) and exit; it is
 #                      complete when it holds the file .complete
 #   --print-zip        print where the zip goes and exit
+#   --print-setup      print where the installer goes and exit
 # Environment:
 #   TROV_QT_WIN_CACHE  the cache folder (default /var/cache/trov-qt-win when writable,
 #                      otherwise ${XDG_CACHE_HOME:-~/.cache}/trov/qt6-mingw)
@@ -228,6 +230,11 @@ deploy() {
     name=TROV-$version-win64
     stage=$out/$name
     rm -rf "$stage" "$out/$name.zip"
+    # The same inputs give the same zip and installer: every file gets the time of the last
+    # commit, and so do the PE headers that strip writes anew (binutils reads
+    # SOURCE_DATE_EPOCH; otherwise it stamps them with the current time).
+    stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
+    export SOURCE_DATE_EPOCH=$stamp
     mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
     "$triplet-strip" -o "$stage/trov.exe" "$out/build/src/app/trov.exe"
     cp "$prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
@@ -242,13 +249,62 @@ deploy() {
     printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' \
         >"$stage/qt.conf"
     write_readme "$stage/README.txt"
-    # The same inputs give the same zip: the time of the last commit on every file, the names
-    # in a fixed order.
-    stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
     find "$stage" -exec touch -h -d "@$stamp" {} +
+    # The names go into the zip in a fixed order.
     (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$name.zip" -@)
     echo "$out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB packed," \
         "$(du -sk "$stage" | cut -f1) KiB unpacked"
+}
+
+# nsis_text TEXT: TEXT as it stands inside a makensis string, where "$" is written "$$".
+nsis_text() {
+    printf '%s' "${1//\$/\$\$}"
+}
+
+# Writes the installer's include files for the staged folder $1: $2 installs every file in it,
+# one folder after the other; $3 removes those files by name and then each folder, the deepest
+# first, if it is empty. File names come from $1 itself, so the two lists always match it.
+write_nsis_lists() {
+    local stage=$1 install=$2 remove=$3 folder file windows
+    : >"$install"
+    : >"$remove"
+    while IFS= read -r folder; do
+        # "." is the folder itself, "./plugins/styles" is "\plugins\styles" below $INSTDIR.
+        windows=${folder#.}
+        windows=$(nsis_text "${windows//\//\\}")
+        echo "SetOutPath \"\$INSTDIR$windows\"" >>"$install"
+        while IFS= read -r file; do
+            echo "File \"$(nsis_text "$stage/${folder#./}/$file")\"" >>"$install"
+            echo "Delete \"\$INSTDIR$windows\\$(nsis_text "$file")\"" >>"$remove"
+        done < <(find "$stage/$folder" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' |
+            LC_ALL=C sort)
+    done < <(cd "$stage" && find . -type d | LC_ALL=C sort)
+    (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while IFS= read -r folder; do
+        windows=${folder#.}
+        echo "RMDir \"\$INSTDIR$(nsis_text "${windows//\//\\}")\"" >>"$remove"
+    done
+}
+
+# Builds the installer from the staged folder with makensis. Its version resource takes four
+# numbers; the installed size is the files' total, rounded up to whole KiB.
+make_installer() {
+    local name=TROV-$version-win64 started=$SECONDS quad size_kb
+    local stage=$out/$name setup=$out/$name-setup.exe lists=$out/nsis
+    local a b c d
+    IFS=. read -r a b c d <<<"$version"
+    quad=${a:-0}.${b:-0}.${c:-0}.${d:-0}
+    size_kb=$(find "$stage" -type f -printf '%s\n' |
+        awk '{ s += $1 } END { print int((s + 1023) / 1024) }')
+    rm -rf "$lists" "$setup"
+    mkdir -p "$lists"
+    write_nsis_lists "$stage" "$lists/install.nsh" "$lists/remove.nsh"
+    makensis -V2 -INPUTCHARSET UTF8 \
+        "-DVERSION=$version" "-DVERSION4=$quad" "-DOUTFILE=$setup" \
+        "-DICON=$root/src/app/resources/trov.ico" \
+        "-DFILES=$lists/install.nsh" "-DREMOVE=$lists/remove.nsh" "-DSIZE_KB=$size_kb" \
+        "$root/packaging/windows/trov.nsi"
+    echo "$setup: $(du -k "$setup" | cut -f1) KiB, installs $size_kb KiB" \
+        "(made in $((SECONDS - started)) s)"
 }
 
 out=$root/build-windows
@@ -264,9 +320,13 @@ case ${1:-} in
         echo "$out/TROV-$version-win64.zip"
         exit 0
         ;;
+    --print-setup)
+        echo "$out/TROV-$version-win64-setup.exe"
+        exit 0
+        ;;
     "") ;;
     *)
-        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip]" >&2
+        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip | --print-setup]" >&2
         exit 2
         ;;
 esac
@@ -276,3 +336,4 @@ build_qt
 [[ $mode == qt ]] && exit 0
 build_program
 deploy
+make_installer

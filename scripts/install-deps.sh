@@ -39,8 +39,8 @@ packages=(
 
 if [[ ${1:-} == --windows ]]; then
     packages+=(
-        # cross-building Qt and the program, packing the zip
-        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
+        # cross-building Qt and the program, packing the zip and the installer
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip nsis
         # the program and its end-to-end test under wine
         wine wine64 unzip
     )
