@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program (scripts/build-windows.sh) and runs its end-to-end test under wine,
-# in an English and a Russian user locale. Prints how long each step took.
+# in an English and a Russian user locale, then the installer's end-to-end test (install,
+# start from the Start menu, uninstall) in the Russian one. Prints how long each step took.
 #
 # Usage: test-windows.sh [--build-qt]
 #   --build-qt  build Qt for Windows into its cache when it is not there (about 35 CPU-minutes);
@@ -36,3 +37,14 @@ for run in "${runs[@]}"; do
         *) exit "$status" ;;
     esac
 done
+
+setup=$(bash "$root/scripts/build-windows.sh" --print-setup)
+started=$SECONDS
+status=0
+TROV_E2E_ARTIFACTS=$root/build-windows/e2e-artifacts \
+    bash "$root/tests/e2e/wine_installer.sh" "$setup" "$zip" ru_RU.UTF-8 || status=$?
+case $status in
+    0) echo "Windows installer end-to-end run: $((SECONDS - started)) s" ;;
+    77) echo "SKIP: Windows installer end-to-end run: see the reason above" ;;
+    *) exit "$status" ;;
+esac

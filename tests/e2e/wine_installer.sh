@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# End-to-end run of the Windows installer under wine, in a fresh wine prefix on a private X
+# server: install silently, check the installed files, the uninstall entry and the Start-menu
+# shortcut, start the program through the shortcut and end it with "Выход", uninstall silently
+# and check that everything is gone. Then the same into a folder of the user's choosing that
+# already holds a file of the user's, and a file the user saves among the program's files: the
+# uninstaller must leave both, and their folders, in place.
+#
+# Usage: wine_installer.sh SETUP_EXE [ZIP [LOCALE]]
+#   SETUP_EXE  the installer (build-windows/TROV-<version>-win64-setup.exe)
+#   ZIP        the program's zip; when given, the installed folder must hold exactly its files,
+#              byte for byte, and the uninstaller
+#   LOCALE     the locale wine runs in (default C.UTF-8); the silent installer takes its
+#              language from it: Russian for ru_*, English otherwise
+# Exits 77 (skipped) when wine is not installed.
+# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot on failure.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
+source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/wine.sh
+source "$root/scripts/lib/wine.sh"
+
+setup=$(realpath "$1")
+zip=${2:+$(realpath "$2")}
+locale=${3:-C.UTF-8}
+readonly kTitle='TROV v1.0 by YELK'
+readonly kKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TROV'
+version=$(sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+
+if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
+    echo "SKIP: wine or unzip is not installed (scripts/install-deps.sh --windows installs them)"
+    exit 77
+fi
+
+make_work_dir wine-installer
+use_program_failure wine-installer-screen
+started=$SECONDS
+
+start_xvfb "$work" 1280x1024x24 -noreset
+start_wine "$work" "$locale"
+echo "wine prefix ready in $((SECONDS - started)) s"
+drive_c=$WINEPREFIX/drive_c
+shortcut=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/TROV.lnk
+
+# run_setup ARGUMENTS...: runs the installer with /S and ARGUMENTS; it waits until it is done.
+run_setup() {
+    local status=0
+    timeout 120 wine "$setup" /S "$@" >>"$work/setup.log" 2>&1 || status=$?
+    ((status == 0)) || fail "the installer ended with exit code $status"
+}
+
+# uninstall_entry: the uninstall key's values as NAME<tab>DATA lines; fails when the key is
+# missing. `reg query` prints each value as four spaces, the name, the type and the data,
+# four spaces apart.
+uninstall_entry() {
+    wine reg query "$kKey" 2>/dev/null | tr -d '\r' |
+        awk -F '    ' '/^    [^ ]/ { print $2 "\t" $4 }' >"$work/entry"
+    [[ -s $work/entry ]]
+}
+no_uninstall_entry() { ! uninstall_entry; }
+
+# run_uninstaller FOLDER: starts FOLDER\Uninstall.exe /S. An NSIS uninstaller copies itself to
+# the temporary folder, starts the copy and returns at once; the copy removes the uninstall key
+# last, so its going marks the end.
+run_uninstaller() {
+    local status=0
+    timeout 60 wine "$(windows_path "$1")\\Uninstall.exe" /S >>"$work/setup.log" 2>&1 ||
+        status=$?
+    ((status == 0)) || fail "the uninstaller ended with exit code $status"
+    wait_for 60 "the uninstaller to remove the uninstall key" no_uninstall_entry
+}
+
+# tree FOLDER: every file and folder under FOLDER, as relative paths in a fixed order.
+tree() {
+    (cd "$1" && find . -mindepth 1 | LC_ALL=C sort)
+}
+
+# --- Default installation for all users ---------------------------------------------------
+run_setup
+install=$drive_c/Program\ Files/TROV
+windows_install='C:\Program Files\TROV'
+for file in trov.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll plugins/platforms/qwindows.dll \
+    qt.conf README.txt Uninstall.exe; do
+    [[ -f $install/$file ]] || fail "$file is not in $install"
+done
+if [[ -n $zip ]]; then
+    mkdir -p "$work/zip"
+    unzip -q "$zip" -d "$work/zip"
+    unpacked=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d -print -quit)
+    diff -r -x Uninstall.exe "$unpacked" "$install" >"$work/diff" ||
+        fail "the installed folder differs from the zip: $(head -n 5 "$work/diff")"
+fi
+
+# The uninstall entry: every value "Apps & features" shows, with the data expected.
+uninstall_entry || fail "no uninstall entry $kKey"
+size_kb=$(find "$install" -type f ! -name Uninstall.exe -printf '%s\n' |
+    awk '{ s += $1 } END { print int((s + 1023) / 1024) }')
+language=1033
+[[ $locale == ru_* ]] && language=1049
+expected_entry=(
+    "DisplayName	TROV"
+    "DisplayVersion	$version"
+    "Publisher	YELK"
+    "UninstallString	\"$windows_install\\Uninstall.exe\""
+    "QuietUninstallString	\"$windows_install\\Uninstall.exe\" /S"
+    "InstallLocation	$windows_install"
+    "DisplayIcon	$windows_install\\trov.exe,0"
+    "NoModify	0x1"
+    "NoRepair	0x1"
+    "EstimatedSize	$(printf '0x%x' "$size_kb")"
+    "Installer Language	$language"
+)
+for value in "${expected_entry[@]}"; do
+    grep -qxF "$value" "$work/entry" ||
+        fail "uninstall entry: expected '${value/	/ = }', found: $(grep -F "${value%%	*}	" \
+            "$work/entry" || echo nothing)"
+done
+
+# The Start-menu shortcut, for all users, points at the installed program.
+[[ -f $shortcut ]] || fail "no Start-menu shortcut $shortcut"
+strings -el "$shortcut" | grep -qxF "$windows_install\\trov.exe" ||
+    fail "the Start-menu shortcut does not point at $windows_install\\trov.exe"
+
+# Start the program as a user does, through the shortcut (wine's start opens it and returns);
+# wine gives its window the program's process id.
+(cd "$work" && wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\TROV.lnk') \
+    >"$work/trov.log" 2>&1
+wait_for 60 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
+main=$window
+pid=$(xdotool getwindowpid "$main")
+focus_window "$main"
+# Edit1 has the focus; Tab passes Edit2 and "Считать" and reaches "Выход".
+xdotool key Tab Tab Tab space
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for 30 "the program to end after 'Выход'" ended
+
+run_uninstaller "$install"
+[[ ! -e $install ]] || fail "the uninstaller left $install: $(tree "$install" | head -n 5)"
+[[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
+echo "default installation: installed, ran, uninstalled ($((SECONDS - started)) s so far)"
+
+# --- A folder of the user's choosing, with the user's own files ---------------------------
+chosen=$drive_c/Data
+mkdir -p "$chosen"
+echo 'the user'"'"'s own file' >"$chosen/notes.txt"
+run_setup "/D=C:\\Data"
+[[ -f $chosen/trov.exe && -f $chosen/Uninstall.exe ]] || fail "nothing installed into C:\\Data"
+uninstall_entry || fail "no uninstall entry after installing into C:\\Data"
+grep -qxF "InstallLocation	C:\\Data" "$work/entry" || fail "InstallLocation is not C:\\Data"
+echo 'saved by the user' >"$chosen/translations/saved.txt"
+run_uninstaller "$chosen"
+[[ -d $chosen ]] || fail "the uninstaller removed C:\\Data with the user's files in it"
+printf '%s\n' ./notes.txt ./translations ./translations/saved.txt >"$work/expected-tree"
+tree "$chosen" >"$work/tree"
+cmp -s "$work/expected-tree" "$work/tree" ||
+    fail "after uninstalling from C:\\Data, expected only the user's files; found:" \
+        "$(head -n 8 "$work/tree")"
+[[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
+
+echo "PASS: the installer under wine ($locale): installed, registered, started from the" \
+    "Start menu, uninstalled; the user's files kept ($((SECONDS - started)) s)"
