@@ -163,3 +163,34 @@ find_window() {
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [[ -n $window ]]
 }
+
+# write_expected_log SEPARATOR FILE: writes FILE with the result log of A = 2 and B = 3 as the
+# program saves it: six lines in code page 1251, each ended by CR LF, the quotient written with
+# SEPARATOR.
+write_expected_log() {
+    printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
+        "0${1}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$2"
+}
+
+# expect_same_bytes EXPECTED SAVED: fails, showing the bytes of both, unless the file SAVED
+# holds exactly the bytes of EXPECTED.
+expect_same_bytes() {
+    cmp -s "$1" "$2" && return 0
+    echo "expected bytes:" >&2
+    od -An -c "$1" >&2
+    echo "saved bytes:" >&2
+    od -An -c "$2" >&2
+    fail "the saved file $2 differs from the result log"
+}
+
+# expect_clean_exit SECONDS WHAT: waits up to SECONDS for the program ($trov_pid) to end after
+# WHAT and fails unless it ended with exit code 0.
+expect_clean_exit() {
+    ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
+    wait_for "$1" "the program to end after $2" ended
+    local status=0
+    wait "$trov_pid" || status=$?
+    on_exit_forget "$trov_pid"
+    trov_pid=''
+    ((status == 0)) || fail "the program ended with exit code $status, not 0"
+}

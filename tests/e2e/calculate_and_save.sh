@@ -80,9 +80,7 @@ xdotool type --delay 30 '3'
 xdotool key Tab space
 xdotool key Tab Tab space
 
-# The result log: six lines in code page 1251, each ended by CR LF.
-printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
-    "0${separator}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$work/expected"
+write_expected_log "$separator" "$work/expected"
 
 dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/dev/null 2>&1; }
 
@@ -99,13 +97,7 @@ save_as() {
     wait_for 10 "the save dialog to close" dialog_closed
     saved() { [[ -f $target ]]; }
     wait_for 10 "$target to be written" saved
-    if ! cmp -s "$work/expected" "$target"; then
-        echo "expected bytes:" >&2
-        od -An -c "$work/expected" >&2
-        echo "saved bytes:" >&2
-        od -An -c "$target" >&2
-        fail "the saved file $target differs from the result log"
-    fi
+    expect_same_bytes "$work/expected" "$target"
 }
 
 save_as "$work/out/result.txt"
@@ -121,11 +113,5 @@ focus_window "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu_bar=$((HEIGHT - 144))
 xdotool mousemove --window "$main" $((336 + 33)) $((menu_bar + 112 + 12)) click 1
-ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
-wait_for 10 "the program to end after 'Выход'" ended
-status=0
-wait "$trov_pid" || status=$?
-on_exit_forget "$trov_pid"
-trov_pid=''
-((status == 0)) || fail "the program ended with exit code $status, not 0"
+expect_clean_exit 10 "'Выход'"
 echo "PASS: calculated, saved $(stat -c %s "$target") bytes, ended with exit code 0"

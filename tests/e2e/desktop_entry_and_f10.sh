@@ -64,8 +64,7 @@ xdotool key Return
 saved() { [[ -f $target ]]; }
 wait_for 10 "$target to be written" saved
 
-printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
-    '0.666666666666667 - частное' | iconv -f UTF-8 -t CP1251 >"$work/expected"
+write_expected_log . "$work/expected"
 # The file is written in one step, but give it a moment to be complete.
 sleep 0.2
 cmp -s "$work/expected" "$target" || fail "the saved log is not that of 2 and 3: $(iconv -f CP1251 -t UTF-8 "$target" | tr '\r\n' '  ')"

@@ -56,8 +56,7 @@ xdotool type --delay 30 '3'
 xdotool key Tab space
 xdotool key Tab Tab space
 
-printf '%s\r\n' 'число A=2' 'число B=3' '5 - сумма' '-1 - разность' '6 - произведение' \
-    "0${separator}666666666666667 - частное" | iconv -f UTF-8 -t CP1251 >"$work/expected"
+write_expected_log "$separator" "$work/expected"
 
 wait_for 30 "the save dialog '$kSaveDialogTitle...'" find_window "^$kSaveDialogTitle"
 dialog=$window
@@ -72,23 +71,11 @@ dialog_closed() { ! xdotool search --onlyvisible --name "^$kSaveDialogTitle" >/d
 wait_for 20 "the save dialog to close" dialog_closed
 saved() { [[ -f $target ]]; }
 wait_for 20 "$target to be written" saved
-if ! cmp -s "$work/expected" "$target"; then
-    echo "expected bytes:" >&2
-    od -An -c "$work/expected" >&2
-    echo "saved bytes:" >&2
-    od -An -c "$target" >&2
-    fail "the saved file differs from the result log"
-fi
+expect_same_bytes "$work/expected" "$target"
 
 # The focus is back on "Сохранить"; Shift+Tab reaches "Выход".
 focus_window "$main"
 xdotool key shift+Tab space
-ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
-wait_for 30 "the program to end after 'Выход'" ended
-status=0
-wait "$trov_pid" || status=$?
-on_exit_forget "$trov_pid"
-trov_pid=''
-((status == 0)) || fail "the program ended with exit code $status, not 0"
+expect_clean_exit 30 "'Выход'"
 echo "PASS: under wine ($locale), calculated, saved $(stat -c %s "$target") bytes, ended with" \
     "exit code 0 ($((SECONDS - started)) s)"
