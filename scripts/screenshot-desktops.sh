@@ -69,9 +69,7 @@ shoot() {
 # The dark main window: A = 2, B = 3, "Считать" (two Tabs away), the focus then back in Edit1
 # so that its text, caret and selection show too.
 start_trov dark C.UTF-8 QT_QPA_PLATFORMTHEME=qt6ct
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+type_operands
 xdotool key Tab space Tab Tab Tab Tab Tab
 sleep 0.5
 shoot "$window" "$output_dir/main-window-dark$suffix.png"

@@ -29,9 +29,7 @@ on_exit_kill "$!"
 
 wait_for 60 "the main window" find_window "$kTitle"
 focus_window "$window"
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+type_operands
 xdotool key Tab space
 sleep 1
 

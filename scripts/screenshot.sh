@@ -34,9 +34,7 @@ wait_for 20 "the main window" find_window "$kTitle"
 # There is no window manager: the window gets the keyboard focus by hand. The focus starts in
 # Edit1 with its "0" selected, so typing replaces it; two Tabs reach "Считать".
 xdotool windowfocus --sync "$window"
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+type_operands
 xdotool key Tab space
 sleep 0.5
 

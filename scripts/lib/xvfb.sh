@@ -164,6 +164,15 @@ find_window() {
     [[ -n $window ]]
 }
 
+# type_operands: types A = 2 into Edit1, which has the focus with its "0" selected (so typing
+# replaces it), Tab to Edit2 and B = 3 there. The focus stays in Edit2; one Tab more reaches
+# "Считать".
+type_operands() {
+    xdotool type --delay 30 '2'
+    xdotool key Tab
+    xdotool type --delay 30 '3'
+}
+
 # write_expected_log SEPARATOR FILE: writes FILE with the result log of A = 2 and B = 3 as the
 # program saves it: six lines in code page 1251, each ended by CR LF, the quotient written with
 # SEPARATOR.

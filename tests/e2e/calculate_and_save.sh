@@ -72,11 +72,8 @@ focus_window "$main"
 icon=$(xprop -id "$main" _NET_WM_ICON 2>/dev/null | head -n 2)
 [[ $icon == *"Icon (32 x 32)"* ]] || fail "the main window has no 32 x 32 icon: ${icon:-none}"
 
-# Edit1 has the focus with its "0" selected, so typing replaces it; Tab reaches Edit2,
-# then "Считать"; Tab twice more passes "Выход" and reaches "Сохранить".
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+# A = 2 and B = 3; Tab reaches "Считать", Tab twice more passes "Выход" and reaches "Сохранить".
+type_operands
 xdotool key Tab space
 xdotool key Tab Tab space
 

@@ -38,9 +38,7 @@ classes=$(xprop -id "$main" WM_CLASS)
 # The operands, then "Считать" through the menu from the keyboard: F10 highlights "Файл",
 # Enter opens it at "Считать", Enter runs it. (Tab would have reached "Считать" as well;
 # nothing but the menu is used from here.)
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+type_operands
 xdotool key F10
 sleep 0.3
 xdotool key Return

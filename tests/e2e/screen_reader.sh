@@ -94,9 +94,7 @@ heard_notification() {
     grep -qxF $'object:state-changed:showing\t1\tnotification\t'"$1" "$work/events"
 }
 
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+type_operands
 xdotool key Tab
 wait_for 10 "the focus on \"Считать\"" grep -q $'^focus:\t.*\tСчитать$' "$work/events"
 : >"$work/events.before"

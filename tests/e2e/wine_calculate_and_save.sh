@@ -48,11 +48,8 @@ wait_for 60 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
 main=$window
 focus_window "$main"
 
-# Edit1 has the focus with its "0" selected, so typing replaces it; Tab reaches Edit2, then
-# "Считать"; Tab twice more passes "Выход" and reaches "Сохранить".
-xdotool type --delay 30 '2'
-xdotool key Tab
-xdotool type --delay 30 '3'
+# A = 2 and B = 3; Tab reaches "Считать", Tab twice more passes "Выход" and reaches "Сохранить".
+type_operands
 xdotool key Tab space
 xdotool key Tab Tab space
 
