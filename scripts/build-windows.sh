@@ -8,12 +8,14 @@
 # whose moc, rcc and uic the cross build uses) into a cache outside the checkout, and reused
 # while the Qt source version, the configure options and this script's Qt recipe stay the same.
 #
-# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip | --print-setup]
+# Usage: scripts/build-windows.sh [--qt-only | --print-qt-prefix | --print-zip | --print-setup |
+#                                  --print-version]
 #   --qt-only          install what is needed and build the Qt cache, nothing else
 #   --print-qt-prefix  print where the cached Qt for Windows is (or would be) and exit; it is
 #                      complete when it holds the file .complete
 #   --print-zip        print where the zip goes and exit
 #   --print-setup      print where the installer goes and exit
+#   --print-version    print the program's version, as the top-level CMakeLists.txt states it
 # Environment:
 #   TROV_QT_WIN_CACHE  the cache folder (default /var/cache/trov-qt-win when writable,
 #                      otherwise ${XDG_CACHE_HOME:-~/.cache}/trov/qt6-mingw)
@@ -324,9 +326,14 @@ case ${1:-} in
         echo "$out/TROV-$version-win64-setup.exe"
         exit 0
         ;;
+    --print-version)
+        echo "$version"
+        exit 0
+        ;;
     "") ;;
     *)
-        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip | --print-setup]" >&2
+        echo "usage: $0 [--qt-only | --print-qt-prefix | --print-zip | --print-setup |" \
+            "--print-version]" >&2
         exit 2
         ;;
 esac

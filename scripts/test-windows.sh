@@ -22,29 +22,23 @@ started=$SECONDS
 bash "$root/scripts/build-windows.sh"
 echo "Windows build (Qt cache included when it was built): $((SECONDS - started)) s"
 
-zip=$(bash "$root/scripts/build-windows.sh" --print-zip)
-runs=("C.UTF-8 ." "ru_RU.UTF-8 ,")
-for run in "${runs[@]}"; do
-    read -r locale separator <<<"$run"
-    started=$SECONDS
-    status=0
+# run_e2e WHAT SCRIPT ARGUMENTS...: runs the end-to-end test SCRIPT and says how long it took,
+# or that it skipped; a failure ends this script with the test's exit code.
+run_e2e() {
+    local what=$1 script=$2 started=$SECONDS status=0
+    shift 2
     TROV_E2E_ARTIFACTS=$root/build-windows/e2e-artifacts \
-        bash "$root/tests/e2e/wine_calculate_and_save.sh" "$zip" "$locale" "$separator" ||
-        status=$?
+        bash "$root/tests/e2e/$script" "$@" || status=$?
     case $status in
-        0) echo "Windows end-to-end run ($locale): $((SECONDS - started)) s" ;;
-        77) echo "SKIP: Windows end-to-end run ($locale): see the reason above" ;;
+        0) echo "$what: $((SECONDS - started)) s" ;;
+        77) echo "SKIP: $what: see the reason above" ;;
         *) exit "$status" ;;
     esac
-done
+}
+
+zip=$(bash "$root/scripts/build-windows.sh" --print-zip)
+run_e2e "Windows end-to-end run (C.UTF-8)" wine_calculate_and_save.sh "$zip" C.UTF-8 .
+run_e2e "Windows end-to-end run (ru_RU.UTF-8)" wine_calculate_and_save.sh "$zip" ru_RU.UTF-8 ,
 
 setup=$(bash "$root/scripts/build-windows.sh" --print-setup)
-started=$SECONDS
-status=0
-TROV_E2E_ARTIFACTS=$root/build-windows/e2e-artifacts \
-    bash "$root/tests/e2e/wine_installer.sh" "$setup" "$zip" ru_RU.UTF-8 || status=$?
-case $status in
-    0) echo "Windows installer end-to-end run: $((SECONDS - started)) s" ;;
-    77) echo "SKIP: Windows installer end-to-end run: see the reason above" ;;
-    *) exit "$status" ;;
-esac
+run_e2e "Windows installer end-to-end run" wine_installer.sh "$setup" "$zip" ru_RU.UTF-8

@@ -2,6 +2,15 @@
 # Pieces shared by the scripts that run the Windows program under wine on a private X server.
 # Source it after scripts/lib/xvfb.sh, from a bash script that runs with `set -euo pipefail`.
 
+# skip_without_wine: ends the script with exit code 77 (skipped), saying why, where wine or
+# unzip is not installed.
+skip_without_wine() {
+    if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
+        echo "SKIP: wine or unzip is not installed (scripts/install-deps.sh --windows installs them)"
+        exit 77
+    fi
+}
+
 # start_wine DIR LOCALE: a fresh wine prefix in DIR/prefix, with a home of its own in DIR/home
 # and the locale LOCALE (which gives the Windows user locale). Exports what the wine commands
 # need and waits until the prefix is set up (its output in DIR/wineboot.log). On exit the

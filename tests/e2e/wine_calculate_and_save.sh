@@ -23,10 +23,7 @@ separator=${3:-.}
 readonly kTitle='TROV v1.0 by YELK'
 readonly kSaveDialogTitle='Посетите наш сайт - '
 
-if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
-    echo "SKIP: wine or unzip is not installed (scripts/install-deps.sh --windows installs them)"
-    exit 77
-fi
+skip_without_wine
 
 make_work_dir wine-e2e
 use_program_failure wine-screen

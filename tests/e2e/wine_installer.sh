@@ -26,12 +26,9 @@ zip=${2:+$(realpath "$2")}
 locale=${3:-C.UTF-8}
 readonly kTitle='TROV v1.0 by YELK'
 readonly kKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TROV'
-version=$(sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/scripts/build-windows.sh" --print-version)
 
-if ! command -v wine >/dev/null || ! command -v unzip >/dev/null; then
-    echo "SKIP: wine or unzip is not installed (scripts/install-deps.sh --windows installs them)"
-    exit 77
-fi
+skip_without_wine
 
 make_work_dir wine-installer
 use_program_failure wine-installer-screen
