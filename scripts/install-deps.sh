@@ -20,6 +20,8 @@ packages=(
     # end-to-end tests under a window manager, with the clipboard and the primary selection, and
     # with an assistive-technology client on a private D-Bus session
     openbox xclip dbus at-spi2-core python3-pyatspi
+    # a desktop without a session bus, where the D-Bus library could start one (dbus-launch)
+    dbus-x11
     # start-up benchmark probe (bench/startup)
     libxcb1-dev
     # validation of the desktop integration

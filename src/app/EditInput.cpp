@@ -89,7 +89,7 @@ bool HandleDrop(QLineEdit* edit, QDropEvent* drop) {
     }
     const QString text = data->text();
     const QString line = FirstLine(text);
-    if (line.size() == text.size()) {
+    if (line == text) {
         return false;
     }
     QMimeData firstLine;
@@ -150,12 +150,17 @@ private:
 }  // namespace
 
 QString FirstLine(const QString& pasted) {
-    for (qsizetype i = 0; i < pasted.size(); ++i) {
-        if (IsLineBreak(pasted.at(i))) {
-            return pasted.left(i);
-        }
+    // A text copied from the end of a terminal line or a spreadsheet cell often starts with
+    // a line break: the empty lines before the first one that holds anything are passed over.
+    qsizetype start = 0;
+    while (start < pasted.size() && IsLineBreak(pasted.at(start))) {
+        ++start;
     }
-    return pasted;
+    qsizetype end = start;
+    while (end < pasted.size() && !IsLineBreak(pasted.at(end))) {
+        ++end;
+    }
+    return pasted.mid(start, end - start);
 }
 
 void KeepInputToOneLine(QLineEdit* edit) {

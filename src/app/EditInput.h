@@ -5,14 +5,15 @@ class QString;
 
 namespace trov {
 
-// The text of `pasted` up to its first line break (CR, LF, or a Unicode line or paragraph
-// separator): what a single-line edit box takes of a pasted or dropped text.
+// The first line of `pasted` that holds anything other than line breaks (CR, LF, or a Unicode
+// line or paragraph separator), without its line break: what a single-line edit box takes of a
+// pasted or dropped text. Line breaks alone give the empty text.
 QString FirstLine(const QString& pasted);
 
 // Makes an edit box take pasted text as single-line edit boxes do: a paste (Ctrl+V,
-// Shift+Insert, the context menu, a middle click, a drop) inserts the text up to its first line
-// break. Typed text and text set by the program are untouched. Alt or Alt+Shift with a printable
-// key types nothing: the key goes on to the window as an unused key.
+// Shift+Insert, the context menu, a middle click, a drop) inserts its first line (FirstLine).
+// Typed text and text set by the program are untouched. Alt or Alt+Shift with a printable key
+// types nothing: the key goes on to the window as an unused key.
 void KeepInputToOneLine(QLineEdit* edit);
 
 }  // namespace trov

@@ -1,9 +1,12 @@
 #include "SaveDialog.h"
 
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <algorithm>
 
@@ -29,12 +32,49 @@ void KeepDialogStateOutOfTheUserSettings() {
                        QString::fromLatin1(kNoSettings));
 }
 
+// Why the name in the file-name box cannot be saved under: a sentence for the user while it is
+// longer than its folder accepts, counted in the bytes the file system stores; empty otherwise.
+// The one rule behind the hint, the state of "Сохранить" and the dialog's acceptance.
+QString NameLengthProblem(const QFileDialog& dialog) {
+    return FileNameLengthProblem(dialog.selectedFiles().value(0));
+}
+
+// The dialog's own check counts characters, not bytes: it keeps "Сохранить" enabled for a
+// Cyrillic name that is too long. Whenever the dialog enables the button, the byte rule may
+// grey it out again.
+class TNameLengthGuard : public QObject {
+public:
+    TNameLengthGuard(QFileDialog& dialog, QPushButton* save)
+        : QObject(&dialog), dialog_(dialog), save_(save) {
+        save_->installEventFilter(this);
+    }
+
+    void Update() {
+        if (save_->isEnabled() && !NameLengthProblem(dialog_).isEmpty()) {
+            save_->setEnabled(false);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == save_ && event->type() == QEvent::EnabledChange) {
+            Update();
+        }
+        return false;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QPushButton* save_;
+};
+
 // A line under the file-name box that says why "Сохранить" is greyed out while the name is
 // longer than a file name can be.
 void AddNameLengthHint(QFileDialog& dialog) {
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (!name || !grid) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!name || !grid || !save) {
         return;
     }
     auto* hint = new QLabel(&dialog);
@@ -42,14 +82,30 @@ void AddNameLengthHint(QFileDialog& dialog) {
     hint->setWordWrap(true);
     hint->hide();
     grid->addWidget(hint, grid->rowCount(), 0, 1, grid->columnCount());
-    const auto update = [&dialog, hint] {
-        const QString why = FileNameLengthProblem(dialog.selectedFiles().value(0));
+    auto* guard = new TNameLengthGuard(dialog, save);
+    const auto update = [&dialog, hint, guard] {
+        const QString why = NameLengthProblem(dialog);
         hint->setText(why);
         hint->setVisible(!why.isEmpty());
+        guard->Update();
     };
     QObject::connect(name, &QLineEdit::textChanged, hint, update);
     QObject::connect(&dialog, &QFileDialog::directoryEntered, hint, update);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, hint, update);
 }
+
+// The file dialog that accepts no name longer than its folder takes, however it is confirmed
+// (the button, Enter, a double click).
+class TFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        if (NameLengthProblem(*this).isEmpty()) {
+            QFileDialog::accept();
+        }
+    }
+};
 
 }  // namespace
 
@@ -98,7 +154,7 @@ bool TSaveDialog::Execute() {
     const TActivationKeeper keepActivation;
     KeepDialogStateOutOfTheUserSettings();
 
-    QFileDialog dialog(owner_, Title);
+    TFileDialog dialog(owner_, Title);
     const QStringList filters = NameFiltersFrom(Filter);
     Configure(dialog, filters);
     PlaceSaveDialog(dialog, owner_);

@@ -22,6 +22,15 @@ char UserDecimalSeparator();
 // it again itself; nothing more is needed there.
 void FollowUserLocaleChanges(QCoreApplication& application);
 
+// Keeps the program off a message bus that nobody started for it. Where no session bus is
+// announced (DBUS_SESSION_BUS_ADDRESS unset or empty, and no bus socket in XDG_RUNTIME_DIR),
+// the D-Bus library would start one of its own that outlives the program ("autolaunch"); the
+// address is then set to one that connects nowhere, so the toolkit's bus users (the
+// accessibility bridge, the global menu) stay off, as they do without a screen reader. Programs
+// started from this one inherit that address. Called before the application object exists. On
+// Windows there is no session bus: it does nothing there.
+void StayOffAnUnannouncedSessionBus();
+
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.
 StartShow ProcessStartShow();

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
 #include <clocale>
 
 #include "Application.h"
@@ -11,6 +15,30 @@ char UserDecimalSeparator() {
 
 // TApplication reads the separator again on QEvent::LocaleChange.
 void FollowUserLocaleChanges(QCoreApplication&) {}
+
+namespace {
+
+// Where the D-Bus library looks for a session bus that is not in the environment: a socket
+// named "bus" in the user's run-time folder, owned by the user.
+bool RuntimeBusSocketExists() {
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        return false;
+    }
+    struct stat status {};
+    return ::stat((folder + "/bus").constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+           status.st_uid == ::getuid();
+}
+
+}  // namespace
+
+void StayOffAnUnannouncedSessionBus() {
+    if (!qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty() || RuntimeBusSocketExists()) {
+        return;
+    }
+    // A transport the library does not know: connecting fails at once, nothing is started.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 StartShow ProcessStartShow() {
     return StartShow::Normal;

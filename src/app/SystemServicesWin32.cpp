@@ -55,6 +55,8 @@ void FollowUserLocaleChanges(QCoreApplication& application) {
     new TLocaleBroadcasts(application);
 }
 
+void StayOffAnUnannouncedSessionBus() {}
+
 StartShow ProcessStartShow() {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;

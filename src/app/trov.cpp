@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     // the program. (Windows has no such signal.)
     ::signal(SIGPIPE, SIG_IGN);
 #endif
+    trov::StayOffAnUnannouncedSessionBus();
     trov::TApplication application(argc, argv);
     trov::JoinDesktop();
 

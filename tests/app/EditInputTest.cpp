@@ -69,6 +69,13 @@ private slots:
         QTest::newRow("two lines") << "1,5\n2,5\n"
                                    << "1,5";
         QTest::newRow("line break first") << "\n42"
+                                          << "42";
+        QTest::newRow("empty lines first") << "\r\n\r\n42\r\n43"
+                                           << "42";
+        QTest::newRow("separator first") << QStringLiteral("\u20287\u20298") << "7";
+        QTest::newRow("blank line first") << " \n42"
+                                          << " ";
+        QTest::newRow("line breaks only") << "\r\n\n"
                                           << "";
         QTest::newRow("Unicode line separator") << QStringLiteral("7\u20288") << "7";
         QTest::newRow("paragraph separator") << QStringLiteral("7\u20298") << "7";
@@ -100,6 +107,9 @@ private slots:
             QTest::addRow("%s, over the selection", way) << way << "7\n8" << true << "7";
             QTest::addRow("%s, line break only, over the selection", way) << way << "\r\n"
                                                                           << true << "";
+            QTest::addRow("%s, line break first", way) << way << "\n42" << false << "1425";
+            QTest::addRow("%s, empty lines first, over the selection", way)
+                << way << "\r\n\r\n7\r\n8" << true << "7";
             QTest::addRow("%s, one line", way) << way << "3,5" << false << "13,55";
         }
     }
@@ -128,10 +138,17 @@ private slots:
     }
 
     // A dropped text goes in up to its first line break, where it was dropped.
+    void dropTakesTheFirstLine_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("line break after") << "42\r\n43";
+        QTest::newRow("line break first") << "\r\n42\r\n43";
+    }
+
     void dropTakesTheFirstLine() {
+        QFETCH(QString, dropped);
         TEdit* edit = EditWith(QStringLiteral("15"), 2);
         QMimeData data;
-        data.setText(QStringLiteral("42\r\n43"));
+        data.setText(dropped);
         const QPoint end(edit->width() - 4, edit->height() / 2);
         QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(edit, &enter);

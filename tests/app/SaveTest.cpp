@@ -1,5 +1,6 @@
 // Tests of "Сохранить" and its save dialog on the offscreen platform: the dialog's settings,
 // Cancel, the bytes a confirmed save writes, and a file that cannot be created.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -44,6 +45,11 @@ QByteArray ReadAll(const QString& path) {
 
 QLineEdit* FileNameBox(QFileDialog* dialog) {
     return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QPushButton* SaveButton(QFileDialog* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
 }
 
 }  // namespace
@@ -315,8 +321,9 @@ private slots:
                  QStringList{});
     }
 
-    // A name longer than a file name can be: the dialog says why it cannot save it, and says
-    // nothing once the name fits again.
+    // A name longer than a file name can be, counted in bytes: the dialog says why it cannot
+    // save it, greys out "Сохранить" and takes no confirmation (Enter, accept); a name that
+    // fits is neither explained nor refused.
     void tooLongANameIsExplained_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("explained");
@@ -326,6 +333,8 @@ private slots:
         QTest::newRow("255 characters with extension")
             << QString(251, u'a') + QStringLiteral(".txt") << false;
         QTest::newRow("Cyrillic, 2 bytes each") << QString(130, u'ж') << true;
+        QTest::newRow("Cyrillic, 252 bytes, .txt appended") << QString(126, u'я') << true;
+        QTest::newRow("Cyrillic, 250 bytes, .txt appended") << QString(125, u'я') << false;
         QTest::newRow("short") << QStringLiteral("report") << false;
     }
 
@@ -334,6 +343,8 @@ private slots:
         QFETCH(bool, explained);
         QString hint;
         bool visible = false;
+        bool saveEnabled = false;
+        bool stillOpen = false;
         QVERIFY(test::WithModal([this] { test::Click(form_->Button5); },
                                 [&](QWidget* modal) {
                                     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -347,10 +358,20 @@ private slots:
                                     QVERIFY(label);
                                     hint = label->text();
                                     visible = label->isVisible();
+                                    saveEnabled = SaveButton(dialog)->isEnabled();
+                                    if (explained) {
+                                        QTest::keyClick(name, Qt::Key_Return);
+                                        QMetaObject::invokeMethod(dialog, "accept");
+                                        stillOpen = dialog->isVisible();
+                                    }
                                     dialog->reject();
                                 }));
         QCOMPARE(visible, explained);
         QCOMPARE(hint.contains(QStringLiteral("слишком длинное")), explained);
+        QCOMPARE(saveEnabled, !explained);
+        QCOMPARE(stillOpen, explained);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
     }
 
     // The file dialog leaves nothing in the user's settings: no history, no last folder.

@@ -2,12 +2,14 @@
 # End-to-end run of the real program under a window manager (openbox) on a private X server,
 # for what needs a real X server: the clipboard and the primary selection, keys as the
 # keyboard sends them, the title bar buttons, and the files the program leaves behind.
-#   - a number copied with its line end ("42\n") and pasted into A gives A = 42;
+#   - a number copied with its line end ("42\n") and pasted into A gives A = 42, and one copied
+#     after a line break ("\r\n3\r\n") and pasted into B gives B = 3;
 #   - Alt+F in an edit box types nothing;
 #   - a double click on a result offers its number to middle-click pastes;
 #   - the windows ask the window manager for no minimise and no maximise button, and openbox
 #     offers no maximise (it offers minimise all the same);
-#   - a save leaves no file in the program's home, only the log where it was aimed.
+#   - a save writes exactly the result log of 42 and 3 where it was aimed, and no file in the
+#     program's home; "Выход" ends the program with exit code 0.
 #
 # Usage: hands_on_the_desktop.sh TROV
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure,
@@ -82,13 +84,27 @@ wait_for 10 "openbox to manage the main window" \
 focus_window "$main"
 check_no_wm_buttons "$main" "the main window"
 
+# field_is TEXT WHAT: the edit box with the focus holds exactly TEXT, as Ctrl+A and Ctrl+C copy
+# it to the clipboard. (An empty box copies nothing: the clipboard then keeps a text no box
+# holds.)
+field_is() {
+    offer_clipboard '(nothing copied)'
+    xdotool key ctrl+a ctrl+c
+    copied_is() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
+    wait_for 5 "$2 to hold '$1' (it holds '$(xclip -o -selection clipboard 2>/dev/null || true)')" \
+        copied_is "$1"
+}
+
 # A copied with its line end, pasted over the selected "0"; then Alt+F and Alt+Shift+Ф, which
-# type nothing, and B.
+# type nothing. B copied after a line break, pasted over its selected "0".
 offer_clipboard $'42\n'
 xdotool key ctrl+v
 xdotool key End alt+f alt+shift+Cyrillic_ef
+field_is 42 "A after the paste and Alt+F"
 xdotool key Tab
-xdotool type --delay 30 '3'
+offer_clipboard $'\r\n3\r\n'
+xdotool key ctrl+v
+field_is 3 "B after the paste"
 xdotool key Tab space
 
 # Alt alone makes the menu bar active; the picture shows it.
@@ -131,9 +147,9 @@ xdotool key Return
 saved() { [[ -s $target ]]; }
 wait_for 10 "$target to be written" saved
 sleep 0.3
-log=$(iconv -f CP1251 -t UTF-8 "$target" | tr -d '\r')
-expected=$'число A=42\nчисло B=3\n45 - сумма\n39 - разность\n126 - произведение\n14 - частное'
-[[ $log == "$expected"* ]] || fail "the saved log is not that of 42 and 3: $(tr '\n' '|' <<<"$log")"
+printf '%s\r\n' 'число A=42' 'число B=3' '45 - сумма' '39 - разность' '126 - произведение' \
+    '14 - частное' | iconv -f UTF-8 -t CP1251 >"$work/expected"
+expect_same_bytes "$work/expected" "$target"
 
 # A rejected operand: the error box. (A click into A: the result label clicked above has the
 # focus.)
@@ -151,8 +167,7 @@ xdotool key Return
 # stays in its home.
 focus_window "$main"
 xdotool key F10 Return Up Return
-ended() { ! kill -0 "$trov_pid" 2>/dev/null; }
-wait_for 10 "the program to end" ended
+expect_clean_exit 10 "'Выход'"
 left=$(cd "$work/home" && find . -type f | sort)
 [[ -z $left ]] || fail "the program left files in its home: $(tr '\n' ' ' <<<"$left")"
-echo "PASS: pasted line end dropped, Alt+F typed nothing, the double-clicked result reached the primary selection, no minimise or maximise, no files left"
+echo "PASS: pasted line breaks dropped, the exact log saved, exit code 0, Alt+F typed nothing, the double-clicked result reached the primary selection, no minimise or maximise, no files left"
