@@ -56,6 +56,18 @@ host_qt_version() {
 # builds that database only with Direct2D, yet its Windows plugin links it whenever DirectWrite 3
 # is on; the program uses the GDI font database, Qt's default), no tablet support (its
 # third-party headers are not in Debian's source), bundled zlib, PCRE2, HarfBuzz, libpng so that no foreign DLL is needed.
+#
+# Of the features, only what the program and the plugins it ships load: the Qt symbols the
+# program imports (objdump -p trov.exe; nm -D --undefined-only on the Linux build gives the
+# same list) name the classes of the main and About windows, message boxes and the
+# widget-based file dialog (which itself needs item views, combo and tool buttons, the
+# splitter, the completer and the standard item model); it ships the windows platform plugin and
+# the style plugins, nothing else. So no widget the program never shows (calendar, date edit,
+# dial, LCD number, MDI area, splash screen, wizard, font/colour/progress/input dialogs, error
+# message, undo view, key sequence edit, column view, data widget mapper, command link, the
+# convenience item widgets, tool box, syntax highlighter), no PDF or ODF writer, no Markdown
+# (and so no md4c), no animated images, tray icon, session manager, PPM/XBM images or ICO
+# plugin, no shared memory or system semaphores.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
@@ -88,6 +100,41 @@ qt_options=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_sql_sqlite=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_inputdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_undoview=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_treewidget=OFF
+    -DFEATURE_listwidget=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_pdf=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_sessionmanager=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_ico=OFF
+    -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF
 )
 
 qt_key() {
