@@ -9,7 +9,11 @@
 #   LICENSE.txt                     TROV's own licence (LICENSE)
 #   THIRD-PARTY.txt                 every third-party piece in the download (THIRD-PARTY.md)
 #   licenses/LGPL-3.0.txt           Qt's licence, and licenses/GPL-3.0.txt, which it adds to
+#   licenses/CC0-1.0.txt            the dedication of two hash functions inside Qt Core
 #   licenses/Qt-build.txt           which Qt, from which Debian source, built how
+#   licenses/qt6-base.extra-notices.txt
+#                                   the notices of pieces inside Qt that Debian's copyright file
+#                                   does not carry (packaging/windows/qt6-base.extra-notices.txt)
 #   licenses/qt6-base.copyright.txt, licenses/qt6-translations-l10n.copyright.txt,
 #   licenses/gcc-mingw-w64.copyright.txt, licenses/mingw-w64.copyright.txt
 #                                   the copyright files of the Debian packages the pieces come
@@ -27,6 +31,17 @@ declare -A notice_copyrights=(
     [gcc-mingw-w64]=gcc-mingw-w64-x86-64-posix-runtime
     [mingw-w64]=mingw-w64-x86-64-dev
 )
+
+# notice_files: the notices that write_notices puts into a staged folder, relative to it, one
+# a line.
+notice_files() {
+    local name
+    printf '%s\n' LICENSE.txt THIRD-PARTY.txt licenses/LGPL-3.0.txt licenses/GPL-3.0.txt \
+        licenses/CC0-1.0.txt licenses/Qt-build.txt licenses/qt6-base.extra-notices.txt
+    for name in "${!notice_copyrights[@]}"; do
+        echo "licenses/$name.copyright.txt"
+    done | LC_ALL=C sort
+}
 
 # windows_text < TEXT > FILE: TEXT with a UTF-8 byte-order mark and CR LF line ends.
 windows_text() {
@@ -79,7 +94,8 @@ the same Qt version.
 Qt is free software: you may use, change and pass it on under the GNU Lesser General Public
 License version 3 (licenses\\LGPL-3.0.txt, which adds to the GNU General Public License
 version 3 in licenses\\GPL-3.0.txt). Its authors and the licences of the parts built into
-it are listed in licenses\\qt6-base.copyright.txt and in THIRD-PARTY.txt.
+it are in licenses\\qt6-base.copyright.txt and licenses\\qt6-base.extra-notices.txt; the
+list is in THIRD-PARTY.txt.
 
 The source
 ----------
@@ -116,6 +132,9 @@ write_notices() {
     windows_text <"$notice_root/THIRD-PARTY.md" >"$stage/THIRD-PARTY.txt"
     windows_text <"$notice_licenses/LGPL-3" >"$stage/licenses/LGPL-3.0.txt"
     windows_text <"$notice_licenses/GPL-3" >"$stage/licenses/GPL-3.0.txt"
+    windows_text <"$notice_licenses/CC0-1.0" >"$stage/licenses/CC0-1.0.txt"
+    windows_text <"$notice_root/packaging/windows/qt6-base.extra-notices.txt" \
+        >"$stage/licenses/qt6-base.extra-notices.txt"
     for name in "${!notice_copyrights[@]}"; do
         windows_text <"$notice_docs/${notice_copyrights[$name]}/copyright" \
             >"$stage/licenses/$name.copyright.txt"

@@ -21,7 +21,7 @@ fail() {
 notice_licenses=$work/common-licenses
 notice_docs=$work/doc
 mkdir -p "$notice_licenses"
-for name in LGPL-3 GPL-3; do
+for name in LGPL-3 GPL-3 CC0-1.0; do
     printf '%s licence text\n\nsecond paragraph\n' "$name" >"$notice_licenses/$name"
 done
 for package in libqt6core6 qt6-translations-l10n gcc-mingw-w64-x86-64-posix-runtime \
@@ -59,6 +59,8 @@ declare -A sources=(
     [THIRD-PARTY.txt]=$source_root/THIRD-PARTY.md
     [licenses/LGPL-3.0.txt]=$notice_licenses/LGPL-3
     [licenses/GPL-3.0.txt]=$notice_licenses/GPL-3
+    [licenses/CC0-1.0.txt]=$notice_licenses/CC0-1.0
+    [licenses/qt6-base.extra-notices.txt]=$source_root/packaging/windows/qt6-base.extra-notices.txt
     [licenses/qt6-base.copyright.txt]=$notice_docs/libqt6core6/copyright
     [licenses/qt6-translations-l10n.copyright.txt]=$notice_docs/qt6-translations-l10n/copyright
     [licenses/gcc-mingw-w64.copyright.txt]=$notice_docs/gcc-mingw-w64-x86-64-posix-runtime/copyright
@@ -71,6 +73,12 @@ for notice in "${!sources[@]}"; do
         fail "$notice is not ${sources[$notice]} with a byte-order mark and CR LF line ends"
     fi
 done
+
+# notice_files names exactly the notices written, which the zip's check and the installer's test
+# look for.
+diff <(notice_files | LC_ALL=C sort) \
+    <(cd "$stage" && find . -name '*.txt' -printf '%P\n' | LC_ALL=C sort) >"$work/names" ||
+    fail "notice_files does not name the notices written: $(tr '\n' ' ' <"$work/names")"
 
 qt=$stage/licenses/Qt-build.txt
 if [[ ! -f $qt ]]; then
