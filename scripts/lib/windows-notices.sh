@@ -64,7 +64,7 @@ notice_for_dll() {
 check_dll_notices() {
     local dll uncovered=()
     while IFS= read -r dll; do
-        [[ -n $(notice_for_dll "$(tr 'A-Z' 'a-z' <<<"$dll")") ]] || uncovered+=("$dll")
+        [[ -n $(notice_for_dll "$(tr '[:upper:]' '[:lower:]' <<<"$dll")") ]] || uncovered+=("$dll")
     done < <(cd "$1" && find . -iname '*.dll' -printf '%P\n' | LC_ALL=C sort)
     if ((${#uncovered[@]} > 0)); then
         echo "no licence notice covers: ${uncovered[*]} (scripts/lib/windows-notices.sh)" >&2

@@ -106,10 +106,10 @@ write_notices "$again" 6.4.2+dfsg-10 12.2.0-14+25.2 7 "${options[@]}"
 diff -r "$stage" "$again" >/dev/null || fail "written twice, the notices differ"
 
 # A library that no notice covers stops the writer, which names it.
-uncovered=$work/uncovered
-make_stage "$uncovered"
-touch "$uncovered/zlib1.dll" "$uncovered/plugins/Qt6Extra.DLL"
-if message=$(write_notices "$uncovered" 6.4.2+dfsg-10 12.2.0-14+25.2 7 2>&1); then
+uncovered_stage=$work/uncovered
+make_stage "$uncovered_stage"
+touch "$uncovered_stage/zlib1.dll" "$uncovered_stage/plugins/Qt6Extra.DLL"
+if message=$(write_notices "$uncovered_stage" 6.4.2+dfsg-10 12.2.0-14+25.2 7 2>&1); then
     fail "write_notices accepted zlib1.dll, which no notice covers"
 elif [[ $message != *"zlib1.dll"* || $message == *Qt6Extra* ]]; then
     fail "the refusal should name zlib1.dll alone: $message"
