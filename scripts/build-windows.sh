@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-builds TROV for 64-bit Windows with MinGW-w64 and packs it into
 # build-windows/TROV-<version>-win64.zip: trov.exe, the Qt libraries and plugins it loads, the
 # MinGW runtime libraries, a README.txt, and the licences and notices of TROV and of every

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds the Windows installer (scripts/build-windows.sh), starts it under wine on a private X
 # server as a user does, keeps the language the language dialog offers for the locale, goes on
 # from the welcome page and saves a picture of the licence page as

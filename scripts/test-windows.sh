@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds the Windows program (scripts/build-windows.sh), checks that its zip lists TROV's
 # licence and the third-party notices, and runs its end-to-end test under wine,
 # in an English and a Russian user locale, then the installer's end-to-end test (install,

@@ -1,3 +1,6 @@
+; SPDX-FileCopyrightText: 2026 YELK
+; SPDX-License-Identifier: MIT
+
 ; The TROV installer for 64-bit Windows: installs the program folder that build-windows.sh
 ; stages into "Program Files\TROV" for all users, adds a Start-menu shortcut and registers an
 ; uninstaller that removes exactly the files it installed.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # The licences and notices that the Windows zip and installer carry beside the program, written
 # into a staged program folder. Source it from a bash script that runs with `set -euo pipefail`;

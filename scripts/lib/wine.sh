@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Pieces shared by the scripts that run the Windows program under wine on a private X server.
 # Source it after scripts/lib/xvfb.sh, from a bash script that runs with `set -euo pipefail`.

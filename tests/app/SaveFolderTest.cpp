@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of the folder the save dialog first opens in: the user's documents folder only for the
 // installed program running in its install folder, and the dialog really opening there, with a
 // save going there and the next opening following it.

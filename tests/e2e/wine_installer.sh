@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the Windows installer under wine, in a fresh wine prefix on a private X
 # server: the licence page, as the installer shows it in each language of its language dialog,
 # holds TROV's licence; install silently, check the installed files (the licences among them),

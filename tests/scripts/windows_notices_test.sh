@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Runs the notice writer of the Windows downloads (scripts/lib/windows-notices.sh) on a made-up
 # staged folder, with made-up licence and copyright files, and checks what it writes: every
 # notice in its place with the text of its source, in UTF-8 with a byte-order mark and CR LF
