@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // ReadOperand, FormatResult and Calculate with the x87 unit's long double (the core as built on
 // x86) and with the software extended type, side by side in one run:
 //   build/bench/trov_extended_bench

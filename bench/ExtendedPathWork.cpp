@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // ReadOperand, FormatResult, Calculate and the four operations on typical operands, timed with
 // the steady clock. Built once as trov:: and once as trov_soft:: (see ExtendedPathWork.h).
 #include "ExtendedPathWork.h"

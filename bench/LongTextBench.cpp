@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Long texts through the real main window, on the offscreen platform: paste into an edit box,
 // type one more character; with the focus in the box as the user has it, a key, Home, End and
 // Backspace each until the box has been painted again, and one paint of a caret blink; "Считать",

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // ReadOperand against glibc's strtold and FormatResult against snprintf("%.15Lg"), on the same
 // inputs. The separator is "." throughout so that both sides read the very same texts.
 #include <benchmark/benchmark.h>

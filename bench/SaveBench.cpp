@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The save of a result log: replacing an existing file of 100 bytes to 1 MiB (the ordinary
 // path), making a new file, and writing in place over a file with a second hard link.
 // The folder is a fresh one under $TMPDIR (or /tmp); run with --benchmark_repetitions=5.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Steps shared by the helper scripts that ctest runs with `cmake -P`.
 
 # require_variables(SCRIPT NAME...): stops with an error naming SCRIPT when a NAME is not set.

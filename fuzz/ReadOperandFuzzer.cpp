@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Feeds arbitrary bytes to ReadOperand with "," and with "." as the decimal separator. Each text
 // must either give a finite value or be rejected with EConvertError naming it unchanged; the
 // caller's floating-point settings must be back and no flag pending either way. A finite value

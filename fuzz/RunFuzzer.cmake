@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # cmake -DCLANGXX=... -DSOURCE_DIR=... -DBINARY_DIR=... -DTARGET=... -DDICTIONARY=...
 #       -DSEED_CORPUS=... -DSECONDS=... -P RunFuzzer.cmake
 # Configures and builds the fuzz project with clang, then runs TARGET for SECONDS seconds on a

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Registers a short bounded libFuzzer run of each fuzz target as a ctest test when clang++ is
 # present. The test configures and builds fuzz/ with clang into the build tree, then runs the
 # target; the fuzzer brings its own sanitizers, so the sanitizer build skips it by label.

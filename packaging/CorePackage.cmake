@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # trov_core as a CMake package for other programs: the static library, its public headers,
 # trov_coreTargets.cmake (the imported target trov::core), trov_coreConfig.cmake and
 # trov_coreConfigVersion.cmake. All of it goes into the component trov_core_dev, which a full

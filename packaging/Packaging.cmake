@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Desktop integration (desktop entry, AppStream metainfo, icons), its checks, and the Debian
 # package. Included from the top-level CMakeLists.txt after the program and the tests.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a temporary DESTDIR with prefix /usr and checks that the program,
 # the desktop entry, the metainfo and the icons land where desktops look for them, that
 # the installed files are the ones built, and that the entry's Exec and Icon resolve.

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-builds TROV for 64-bit Windows with MinGW-w64 and packs it into
 # build-windows/TROV-<version>-win64.zip: trov.exe, the Qt libraries and plugins it loads, the
-# MinGW runtime libraries and a README.txt. The same folder also goes into an installer,
+# MinGW runtime libraries, a README.txt, and the licences and notices of TROV and of every
+# library it carries (scripts/lib/windows-notices.sh). The same folder also goes into an installer,
 # build-windows/TROV-<version>-win64-setup.exe (NSIS, packaging/windows/trov.nsi).
 #
 # Qt for Windows is built once from Debian's own Qt source (the same version as the host Qt,
@@ -22,6 +26,8 @@
 #   TROV_JOBS          parallel jobs (default: the number of processors, at most 2)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=SCRIPTDIR/lib/windows-notices.sh
+source "$root/scripts/lib/windows-notices.sh"
 
 # Bump when the way Qt is built changes in a way the options below do not show.
 qt_recipe=1
@@ -266,10 +272,7 @@ copy_imported_dlls() {
 
 # README.txt in UTF-8 with a byte-order mark and CR LF line ends, so that Notepad shows it.
 write_readme() {
-    {
-        printf '\xEF\xBB\xBF'
-        sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/packaging/windows/README.txt.in"
-    } >"$1"
+    sed -e "s/@VERSION@/$version/g" "$root/packaging/windows/README.txt.in" | windows_text >"$1"
 }
 
 # Puts together the folder TROV-<version>-win64 and packs it into the zip.
@@ -298,6 +301,9 @@ deploy() {
     printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' \
         >"$stage/qt.conf"
     write_readme "$stage/README.txt"
+    write_notices "$stage" "$(host_qt_version)" \
+        "$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
+        "$qt_recipe" "${qt_options[@]}"
     find "$stage" -exec touch -h -d "@$stamp" {} +
     # The names go into the zip in a fixed order.
     (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$name.zip" -@)
@@ -349,7 +355,7 @@ make_installer() {
     write_nsis_lists "$stage" "$lists/install.nsh" "$lists/remove.nsh"
     makensis -V2 -INPUTCHARSET UTF8 \
         "-DVERSION=$version" "-DVERSION4=$quad" "-DOUTFILE=$setup" \
-        "-DICON=$root/src/app/resources/trov.ico" \
+        "-DICON=$root/src/app/resources/trov.ico" "-DLICENSE=$stage/LICENSE.txt" \
         "-DFILES=$lists/install.nsh" "-DREMOVE=$lists/remove.nsh" "-DSIZE_KB=$size_kb" \
         "$root/packaging/windows/trov.nsi"
     echo "$setup: $(du -k "$setup" | cut -f1) KiB, installs $size_kb KiB" \

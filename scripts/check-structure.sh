@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Rerunnable evidence of the shape of the sources:
 #   1. no include cycle among the modules of src/app and src/core (scripts/lib/include_cycles.py
 #      says what a module is);

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian 12 packages that building, running and testing TROV need.
 # Does nothing when all of them are present. Runs apt-get as root, through sudo otherwise.
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds TROV (installing what is missing) and starts the calculator.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

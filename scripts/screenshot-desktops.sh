@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds TROV and takes two pictures of it on a private X server, the way users' desktops
 # differ from a plain light one:
 #   main-window-dark<SUFFIX>.png  the main window after calculating 2 and 3, under qt6ct with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds TROV, runs it on a private X server, types A = 2 and B = 3, presses "Считать" and
 # saves a picture of the main window as docs/screenshot.png.
 #

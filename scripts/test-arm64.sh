@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the core and its tests for arm64 Linux with Debian's cross compiler and runs them
 # under qemu-user; then checks that the arm64 build gives the same bytes as the native x86-64
 # build for every reading, formatting and calculation case of tests/crossplatform.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the core and its tests for 64-bit Windows with MinGW-w64 (warnings as errors) and
 # runs them under wine. GoogleTest for MinGW is built once from Debian's googletest sources and
 # kept outside the checkout, in the user's cache; wine gets a private prefix inside the build

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and runs its end-to-end test under wine,
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
+# Builds the Windows program (scripts/build-windows.sh), checks that its zip lists TROV's
+# licence and the third-party notices, and runs its end-to-end test under wine,
 # in an English and a Russian user locale, then the installer's end-to-end test (install,
 # start from the Start menu, uninstall) in the Russian one. Prints how long each step took.
 #
@@ -37,6 +41,20 @@ run_e2e() {
 }
 
 zip=$(bash "$root/scripts/build-windows.sh" --print-zip)
+
+# The zip holds TROV's licence and every third-party notice, in the program's folder.
+# shellcheck source=SCRIPTDIR/lib/windows-notices.sh
+source "$root/scripts/lib/windows-notices.sh"
+folder=$(basename "$zip" .zip)
+unzip -l "$zip" | awk 'NR > 3 && $4 != "" { print $4 }' >"$root/build-windows/zip-listing"
+while IFS= read -r notice; do
+    if ! grep -qxF "$folder/$notice" "$root/build-windows/zip-listing"; then
+        echo "FAIL: $zip does not hold $folder/$notice (unzip -l lists:" \
+            "$(tr '\n' ' ' <"$root/build-windows/zip-listing"))" >&2
+        exit 1
+    fi
+done < <(notice_files)
+echo "The zip holds its licences: $(notice_files | tr '\n' ' ')"
 run_e2e "Windows end-to-end run (C.UTF-8)" wine_calculate_and_save.sh "$zip" C.UTF-8 .
 run_e2e "Windows end-to-end run (ru_RU.UTF-8)" wine_calculate_and_save.sh "$zip" ru_RU.UTF-8 ,
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
 # core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). Last it

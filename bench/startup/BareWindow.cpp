@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The floor for any Qt Widgets program: one empty top-level window, shown and idle.
 // With --text the window also shows one short Cyrillic label: the floor for a window that
 // shows any text, which pays for the font system (fontconfig, FreeType, HarfBuzz) at start.

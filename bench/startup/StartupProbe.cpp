@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Starts a program and reports how long it takes until a top-level window with a given title
 // is mapped, and the program's peak resident memory.
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Start-up cost of trov against the floor of any Qt Widgets program (one empty window).
 #
 # Builds the floor program and the probe (this folder, its own build dir), builds trov in

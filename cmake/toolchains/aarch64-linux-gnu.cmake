@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-building for arm64 Linux with Debian's cross compiler (g++-aarch64-linux-gnu); the
 # programs built run on this machine under qemu-user, which is how ctest starts them.
 #   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \

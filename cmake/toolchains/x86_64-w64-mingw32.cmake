@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 compilers (package
 # g++-mingw-w64-x86-64-posix), whose posix thread model gives std::thread and std::mutex.
 # Executables link the GCC run-time libraries statically, so that they start under wine or on

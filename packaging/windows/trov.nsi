@@ -1,3 +1,6 @@
+; SPDX-FileCopyrightText: 2026 YELK
+; SPDX-License-Identifier: MIT
+
 ; The TROV installer for 64-bit Windows: installs the program folder that build-windows.sh
 ; stages into "Program Files\TROV" for all users, adds a Start-menu shortcut and registers an
 ; uninstaller that removes exactly the files it installed.
@@ -7,6 +10,7 @@
 ;   VERSION4      the same with four numbers, as Windows version resources want it
 ;   OUTFILE       the installer to write
 ;   ICON          the program's icon
+;   LICENSE       TROV's licence as the staged folder holds it (LICENSE.txt), for the licence page
 ;   FILES         an include file with the installer's File commands, one folder at a time
 ;   REMOVE        an include file with the uninstaller's Delete and RMDir commands, by name
 ;   SIZE_KB       the installed size in KiB, shown by "Apps & features"
@@ -63,6 +67,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
 !insertmacro MUI_PAGE_WELCOME
+; The licence grants rights and asks nothing of someone who only uses the program: the page
+; shows it and goes on with "Next" rather than asking to accept it.
+!define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -72,6 +82,15 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
+
+LangString LicenseTop ${LANG_RUSSIAN} "${PRODUCT} — свободная программа под лицензией MIT."
+LangString LicenseTop ${LANG_ENGLISH} "${PRODUCT} is free software under the MIT licence."
+LangString LicenseBottom ${LANG_RUSSIAN} "Лицензия разрешает пользоваться программой, \
+изменять и распространять её; при распространении текст лицензии должен идти вместе с ней. \
+Лицензии библиотек Qt и MinGW — в папке licenses программы и в THIRD-PARTY.txt."
+LangString LicenseBottom ${LANG_ENGLISH} "The licence lets you use, change and pass on the \
+program; whoever passes it on must pass this text on with it. The licences of the Qt and \
+MinGW libraries are in the program's licenses folder and in THIRD-PARTY.txt."
 !insertmacro MUI_RESERVEFILE_LANGDLL
 
 Function .onInit

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 """Reports include cycles among the modules of the given folders.
 
 Usage: include_cycles.py ROOT FOLDER...

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Pieces shared by the scripts that run the Windows program under wine on a private X server.
 # Source it after scripts/lib/xvfb.sh, from a bash script that runs with `set -euo pipefail`.
@@ -30,4 +33,24 @@ start_wine() {
 windows_path() {
     local path=${1//\//\\}
     echo "Z:$path"
+}
+
+# The installer's windows: its language dialog, and its main window in either language.
+readonly kSetupLanguageTitle='^TROV [0-9.]+$'
+readonly kSetupTitle='^(TROV [0-9.]+ Setup ?|Установка TROV [0-9.]+)$'
+
+# open_setup_licence_page SETUP KEY: starts the installer SETUP as a user does (not silently),
+# picks a language in its language dialog with the key KEY (Home: the first in the list, End:
+# the last, empty: the one offered for the locale), confirms it and goes on from the welcome page with Enter. Sets window to the
+# installer's window, which then goes to its licence page, and setup_pid to its process.
+open_setup_licence_page() {
+    wine "$1" >>"$work/setup.log" 2>&1 &
+    setup_pid=$!
+    on_exit_kill "$setup_pid"
+    wait_for 60 "the installer's language dialog" find_window "$kSetupLanguageTitle"
+    focus_window "$window"
+    xdotool key ${2:+"$2"} Return
+    wait_for 60 "the installer's welcome page" find_window "$kSetupTitle"
+    focus_window "$window"
+    xdotool key Return
 }

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Pieces shared by the scripts that run programs on a private X server: a work folder and
 # processes that go away on exit, a bounded wait, an Xvfb of its own, finding a window.

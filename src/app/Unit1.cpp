@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #include "Unit1.h"
 
 #include <QAction>
@@ -25,6 +28,7 @@
 #include "MessageBox.h"
 #include "ResultSelection.h"
 #include "SaveDialog.h"
+#include "SaveFolder.h"
 #include "Unit2.h"
 
 namespace trov {
@@ -183,6 +187,7 @@ void TForm1::ConfigureSaveDialog() {
     SaveDialog1->DefaultExt = QStringLiteral("txt");
     SaveDialog1->Filter = QStringLiteral("*.txt|*.txt");
     SaveDialog1->FilterIndex = 1;
+    SaveDialog1->InitialDir = FirstSaveFolder();
 }
 
 // Tab goes through the controls that take the focus by Tab; the arrow keys go through all of

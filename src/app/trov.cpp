@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // TROV: a calculator for two numbers. The program entry: the start-up steps.
 #include <signal.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Finding the end of a run of one byte or of digits in a text. Runs are skipped 16 bytes at a

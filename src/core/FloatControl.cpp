@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #include <trov/FloatControl.h>
 #include <trov/detail/FloatControl.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reading an operand text in two steps, for ReadOperand (NumberText.h): taking the text apart,

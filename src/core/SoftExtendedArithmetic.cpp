@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // SoftExtended's four operations, with the x87 unit's rules for special operands.
 #include <trov/SoftExtended.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // SoftExtended's conversions, comparisons and classification.
 #include <trov/SoftExtended.h>
 

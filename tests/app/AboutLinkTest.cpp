@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of the About window's link "YELK" on the offscreen platform: its look, its colour
 // following the pointer, and which gestures open a new mail. Mouse events go through the window,
 // as the window system delivers them: the widget under the pointer (or the one holding the

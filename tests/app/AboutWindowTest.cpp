@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of the About window on the offscreen platform: its settings, the OK button, the
 // keys and the modal showing (the link has tests of its own, in AboutLinkTest). Mouse and key
 // events go through the window, as the window system delivers them: the focus widget gets the

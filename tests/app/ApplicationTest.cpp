@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of the application frame on the offscreen platform: the error guard, the error box,
 // the application message box and the decimal separator taken from the locale.
 #include <QClipboard>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of the windows' colours under a dark palette and a light one, and when the
 // palette changes while the program runs: every text must read at 4.5:1 or better, and the
 // light palette must give the colours the windows always had.

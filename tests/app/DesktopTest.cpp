@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of what ties the program to the desktop: the application id, Qt's own texts in
 // the user's language, F10 for the menu bar, copying a result, what screen readers are told,
 // and the About window's link from the keyboard.

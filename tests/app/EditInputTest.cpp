@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of what reaches an operand box on the offscreen platform: a pasted or dropped
 // text goes in up to its first line break, typed and programmatic text as they are, and Alt
 // with a character key types nothing.

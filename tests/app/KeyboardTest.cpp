@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of the main window's keyboard handling on the offscreen platform. Keys go to
 // the window as the window system delivers them, so the focused control gets them.
 #include <QLabel>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of the log area's text: appended lines and typed text come out byte for byte, every
 // line break as CR LF.
 #include <QTextBlock>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Long texts through the main window: pasted operands are never cut, a rejected one is quoted
 // whole, and the error box shows a message of any length by its start and end with the whole
 // message under its details.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Widget tests of the main window on the offscreen platform: its controls, menu and commands.
 // The arithmetic and the number texts are tested in the core; here the expected captions, log
 // lines and error texts are taken from the core's Calculate and the error box's ErrorBoxText,

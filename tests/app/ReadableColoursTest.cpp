@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of the contrast measure and of the choice of readable text and link colours.
 #include <QColor>
 #include <QtTest>

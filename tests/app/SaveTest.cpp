@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of "Сохранить" and its save dialog on the offscreen platform: the dialog's settings,
 // Cancel, the bytes a confirmed save writes, and a file that cannot be created.
 #include <QDialogButtonBox>

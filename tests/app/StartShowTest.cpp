@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of the main window's first showing in the way the program was started: the show
 // commands that count, and the window shown normally, maximized and minimized on the offscreen
 // platform.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Tests of window placement: centring with the frame, the save dialog's one-third rule, the
 // decision taken once the real frame is known, and both windows centred at their first showing
 // on the offscreen platform.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DVERSION=... -DLIBDIR=...
 #       [-DTOOLCHAIN=... -DEMULATOR=... -DEXECUTABLE_SUFFIX=...] -P RunConsumer.cmake
 # A cross build names its toolchain file, which then chooses the compiler, and the emulator

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Uses the installed core through its public headers only, as any other program would.
 #include <trov/Calculation.h>
 #include <trov/Errors.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The table-driven conversion to code page 1251 against the system's converter (glibc iconv):
 // every character of the Basic Multilingual Plane and some beyond it, and random byte strings,
 // well-formed or not, through the way the program converted before it had a table of its own.

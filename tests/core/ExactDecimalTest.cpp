@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The integer-only reading of ordinary operands against ScaleByPowerOfTen's x87 arithmetic:
 // the same extended value, bit for bit, for random numbers, for every product that is a tie,
 // and through ReadOperand under any caller precision.

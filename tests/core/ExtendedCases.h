@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Operands for checking extended arithmetic bit for bit: random values and values aimed at the

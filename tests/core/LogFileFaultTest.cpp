@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Faults injected at every system call of a save, one at a time (strace's fault injection):
 // each save ends with the new log whole and success, or with the old log whole and an error;
 // never with a torn log, and after the next save never with a hidden file.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Saves that meet full, limited or unusual file systems: each ends with the new text whole, or
 // with the expected error and the folder exactly as before (content, mode, owner, ACL and other
 // extended attributes, links), and never with a temporary file left behind.

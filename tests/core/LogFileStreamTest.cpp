@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Saves into pipes that stop taking bytes, saves cut short by kill -9, and saves at once.
 #include <fcntl.h>
 #include <signal.h>

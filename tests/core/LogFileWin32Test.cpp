@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The save writer on Windows, in the situations a user meets: new files, replaced files, files
 // the system refuses (read-only, hidden, in use, a folder, a missing folder), odd paths; run
 // under wine on Linux. Each save is checked against a snapshot of its folder taken before.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The worked examples of NumberText.h, run as they stand, and a check that the header shows
 // exactly these examples, no more and no fewer, in this order.
 #include <gtest/gtest.h>

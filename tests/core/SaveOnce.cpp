@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Saves the content of one file to a path, for tests that watch a save from outside (strace).
 // Usage: trov_save_once <path> <file holding the text>. The save's own system calls come
 // between two calls of sched_yield, so that a trace can tell them from those of the start.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The software extended type against the x87 unit: millions of operations, their result bits
 // and exception flags. On x86 each one is done by both and compared; everywhere a digest of the
 // results is compared with the one the x87 unit gave when this table was made, so that the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The x87 unit itself doing the operations of ExtendedCases, as the reference that the

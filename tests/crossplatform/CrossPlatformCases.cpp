@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // Prints the outcome of reading, formatting, scaling and calculating for a fixed set of cases:
 // the edge cases of the number rules and many generated ones (std::mt19937_64, a fixed seed,
 // its raw output only, one draw per statement so that no compiler's order of evaluating

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 """Records what a screen reader hears of the desktop: AT-SPI events, one a line.
 
 Usage: atspi_listener.py OUTPUT

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program on a private X server, driven by real X input events:
 # type A = 2 and B = 3, press "Считать", then "Сохранить", type a full path into the save
 # dialog, confirm, check the saved bytes, save once more under another name, click "Выход"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program on a private X server: its window's class must be the
 # one its desktop entry names (StartupWMClass), and the menu bar must work from F10 alone:
 # F10, Enter, Enter runs "Считать"; F10, Enter, Down, Down, Enter opens "Сохранить", whose

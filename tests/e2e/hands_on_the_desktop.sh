@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program under a window manager (openbox) on a private X server,
 # for what needs a real X server: the clipboard and the primary selection, keys as the
 # keyboard sends them, the title bar buttons, and the files the program leaves behind.

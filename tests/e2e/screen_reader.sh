@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program with a real assistive-technology client: the AT-SPI
 # registry on a private D-Bus session, and a pyatspi listener in the place of a screen reader.
 # After "Считать" (pressed from the keyboard, the focus staying on the button) the client must

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program on a small screen: 800 x 600 pixels with the scale
 # factor 1.5 (533 x 400 device-independent pixels), under openbox. The save dialog must fit on
 # the screen with its frame, so that its buttons can be reached.

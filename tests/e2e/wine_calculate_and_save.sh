@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the Windows program under wine on a private X server, driven by real X
 # input events: unpack the zip into a fresh wine prefix, start trov.exe, type A = 2 and B = 3,
 # press "Считать", then "Сохранить", paste a full path with a Cyrillic file name into the save

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the Windows installer under wine, in a fresh wine prefix on a private X
-# server: install silently, check the installed files, the uninstall entry and the Start-menu
-# shortcut, start the program through the shortcut and end it with "Выход", uninstall silently
-# and check that everything is gone. Then the same into a folder of the user's choosing that
+# server: the licence page, as the installer shows it in each language of its language dialog,
+# holds TROV's licence; install silently, check the installed files (the licences among them),
+# the uninstall entry and the Start-menu shortcut, start the program through the shortcut, check
+# that its save dialog opens in the user's Documents folder and that a save there writes nothing
+# into the install folder, end it with "Выход", uninstall silently and check that everything is
+# gone. Then the same into a folder of the user's choosing that
 # already holds a file of the user's, and a file the user saves among the program's files: the
 # uninstaller must leave both, and their folders, in place.
 #
@@ -11,7 +17,8 @@
 #   ZIP        the program's zip; when given, the installed folder must hold exactly its files,
 #              byte for byte, and the uninstaller
 #   LOCALE     the locale wine runs in (default C.UTF-8); the silent installer takes its
-#              language from it: Russian for ru_*, English otherwise
+#              language from it: Russian for ru_*, English otherwise; so does the program its
+#              decimal separator ("," for ru_*, "." otherwise)
 # Exits 77 (skipped) when wine is not installed.
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot on failure.
 set -euo pipefail
@@ -20,6 +27,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$root/scripts/lib/xvfb.sh"
 # shellcheck source=SCRIPTDIR/../../scripts/lib/wine.sh
 source "$root/scripts/lib/wine.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/windows-notices.sh
+source "$root/scripts/lib/windows-notices.sh"
 
 setup=$(realpath "$1")
 zip=${2:+$(realpath "$2")}
@@ -73,12 +82,41 @@ tree() {
     (cd "$1" && find . -mindepth 1 | LC_ALL=C sort)
 }
 
+# --- The licence page, in each language ----------------------------------------------------
+# licence_shown: clicks into the text box in the middle of the installer's page, selects all of
+# it and copies it; true when the clipboard then holds TROV's licence (spaces and line ends
+# aside).
+licence_shown() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key ctrl+a ctrl+c
+    timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -s '[:space:]' ' ' \
+        >"$work/licence-shown"
+    cmp -s "$work/licence-expected" "$work/licence-shown"
+}
+setup_closed() { ! kill -0 "$setup_pid" 2>/dev/null; }
+tr -s '[:space:]' ' ' <"$root/LICENSE" >"$work/licence-expected"
+declare -A licence_titles=()
+for key in Home End; do
+    open_setup_licence_page "$setup" "$key"
+    title=$(xdotool getwindowname "$window")
+    wait_for 30 "TROV's licence on the licence page of '$title'" licence_shown
+    licence_titles[$title]=1
+    kill "$setup_pid"
+    wait_for 30 "the installer to close" setup_closed
+done
+((${#licence_titles[@]} == 2)) ||
+    fail "the language dialog's first and last language gave one installer: ${!licence_titles[*]}"
+echo "licence page shown in: ${!licence_titles[*]}"
+
 # --- Default installation for all users ---------------------------------------------------
 run_setup
 install=$drive_c/Program\ Files/TROV
 windows_install='C:\Program Files\TROV'
+mapfile -t notices < <(notice_files)
 for file in trov.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll plugins/platforms/qwindows.dll \
-    qt.conf README.txt Uninstall.exe; do
+    qt.conf README.txt Uninstall.exe "${notices[@]}"; do
     [[ -f $install/$file ]] || fail "$file is not in $install"
 done
 if [[ -n $zip ]]; then
@@ -127,8 +165,31 @@ wait_for 60 "the main window '$kTitle'" find_window "^${kTitle//./\\.}\$"
 main=$window
 pid=$(xdotool getwindowpid "$main")
 focus_window "$main"
-# Edit1 has the focus; Tab passes Edit2 and "Считать" and reaches "Выход".
-xdotool key Tab Tab Tab space
+# A = 2 and B = 3, "Считать", then "Сохранить" (two Tabs on, past "Выход"), and Enter in the
+# save dialog: the log goes where the dialog opened, under the name it offers.
+type_operands
+xdotool key Tab space
+find "$install" -printf '%P %s %T@\n' | LC_ALL=C sort >"$work/install-before"
+xdotool key Tab Tab space
+wait_for 30 "the save dialog" find_window "^Посетите наш сайт - "
+focus_window "$window"
+xdotool key Return
+# The user's Documents folder, as the prefix links it to a Linux folder.
+documents=$(realpath "$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Documents \
+    ! -path '*/Public/*' -print -quit)")
+saved_log=$documents/trov_resault.txt
+saved() { [[ -f $saved_log ]]; }
+wait_for 20 "the save dialog to save into the user's Documents ($saved_log)" saved
+separator=.
+[[ $locale == ru_* ]] && separator=,
+write_expected_log "$separator" "$work/expected"
+expect_same_bytes "$work/expected" "$saved_log"
+find "$install" -printf '%P %s %T@\n' | LC_ALL=C sort >"$work/install-after"
+diff "$work/install-before" "$work/install-after" >"$work/install-diff" ||
+    fail "saving changed the install folder: $(head -n 5 "$work/install-diff")"
+# The focus is back on "Сохранить"; Shift+Tab reaches "Выход".
+focus_window "$main"
+xdotool key shift+Tab space
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for 30 "the program to end after 'Выход'" ended
 
@@ -155,5 +216,6 @@ cmp -s "$work/expected-tree" "$work/tree" ||
         "$(head -n 8 "$work/tree")"
 [[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
 
-echo "PASS: the installer under wine ($locale): installed, registered, started from the" \
-    "Start menu, uninstalled; the user's files kept ($((SECONDS - started)) s)"
+echo "PASS: the installer under wine ($locale): licence page shown, installed, registered," \
+    "started from the Start menu, saved into Documents, uninstalled; the user's files kept" \
+    "($((SECONDS - started)) s)"

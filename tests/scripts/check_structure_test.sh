@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # Runs scripts/check-structure.sh on small made-up trees, one per way the check can go, and
 # checks its exit status and the line that says why: a failed check fails whether clang-tidy is
 # there or not, a build folder that does not belong to the tree fails, and clang-tidy's own

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The x87 80-bit extended format: 64-bit significand with explicit integer bit, 15-bit exponent.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The single steps of Calculate, for the calculation's own tests. Each step establishes the

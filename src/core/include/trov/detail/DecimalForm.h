@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The decimal digits of a value before they are laid out as text, for the formatting tests.

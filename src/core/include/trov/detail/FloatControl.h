@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The floating-point environment inside the core: the scope its entry points open, and raw
