@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
 // The program stays off a session bus that nobody announced: it sets an address that connects
 // nowhere only where the D-Bus library would otherwise start a bus of its own.
 #include <sys/socket.h>

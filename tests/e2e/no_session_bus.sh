@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
 # End-to-end run of the real program on a desktop that announces no session bus: no
 # DBUS_SESSION_BUS_ADDRESS and no bus socket in the run-time folder, with dbus-launch installed,
 # which the D-Bus library would use to start a bus of its own ("autolaunch"). The program
