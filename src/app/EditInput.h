@@ -1,9 +1,22 @@
 #pragma once
 
-class QLineEdit;
+#include <QLineEdit>
+
 class QString;
 
 namespace trov {
+
+// A single-line edit box that selects its whole text whenever the keyboard focus moves into it
+// other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click
+// places the caret; getting the focus back with its window keeps the selection as it was.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
 
 // The text of `pasted` up to its first line break (CR, LF, or a Unicode line or paragraph
 // separator): what a single-line edit box takes of a pasted or dropped text.

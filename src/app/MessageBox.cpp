@@ -10,6 +10,8 @@
 
 #include <trov/Errors.h>
 
+#include "ApplicationIdentity.h"
+
 namespace trov {
 namespace {
 
