@@ -47,9 +47,11 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
 
-# The host Qt's version: the Windows Qt must match it, since its tools are the host's.
+# The host Qt's version: the Windows Qt must match it, since its tools are the host's. The
+# package of the build machine's own architecture: with a foreign one installed too (arm64 for a
+# cross build), dpkg-query would print both versions run together.
 host_qt_version() {
-    dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null
+    dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)" 2>/dev/null
 }
 
 # Options Qt for Windows is configured with. Only the modules TROV links, no OpenGL (the
