@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // ReadOperand, FormatResult, Calculate and the four operations on typical operands, timed with
-// the steady clock. Built once as trov:: and once as trov_soft:: (see ExtendedPathWork.h).
+// the steady clock. Built once against each core (see ExtendedPathWork.h).
 #include "ExtendedPathWork.h"
 
 #include <algorithm>

@@ -3,9 +3,8 @@
 
 #pragma once
 
-// The work that ExtendedPathBench times, compiled twice: once against the core as built (trov,
-// the x87 unit's long double on x86) and once against a copy of the number code built with the
-// software extended type in the namespace trov_soft.
+// The work that ExtendedPathBench times, compiled twice: once against the core as built (the x87
+// unit's long double on x86) and once against the core built with the software extended type.
 
 #include <string>
 #include <vector>
@@ -22,7 +21,3 @@ struct Timing {
 namespace trov {
 std::vector<trov_bench::Timing> TimeNumberWork();
 }  // namespace trov
-
-namespace trov_soft {
-std::vector<trov_bench::Timing> TimeNumberWork();
-}  // namespace trov_soft

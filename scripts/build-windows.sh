@@ -28,6 +28,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=SCRIPTDIR/lib/windows-notices.sh
 source "$root/scripts/lib/windows-notices.sh"
+# shellcheck source=SCRIPTDIR/lib/presets.sh
+source "$root/scripts/lib/presets.sh"
+# shellcheck source=SCRIPTDIR/lib/cache.sh
+source "$root/scripts/lib/cache.sh"
 
 # Bump when the way Qt is built changes in a way the options below do not show.
 qt_recipe=1
@@ -49,9 +53,11 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
 
-# The host Qt's version: the Windows Qt must match it, since its tools are the host's.
+# The host Qt's version: the Windows Qt must match it, since its tools are the host's. The
+# package of the build machine's own architecture: with a foreign one installed too (arm64 for a
+# cross build), dpkg-query would print both versions run together.
 host_qt_version() {
-    dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null
+    dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)" 2>/dev/null
 }
 
 # Options Qt for Windows is configured with. Only the modules TROV links, no OpenGL (the
@@ -174,19 +180,18 @@ fetch_qt_source() {
     (cd "$into" && apt-get source --only-source "qt6-base=$version" >/dev/null)
 }
 
+# Qt for Windows, once, into the cache (scripts/lib/cache.sh). The prefix's name holds the key
+# (the Qt version and a digest of the recipe and the options), so that the mark of completeness
+# needs none of its own.
 build_qt() {
-    local prefix
-    prefix=$(qt_prefix)
-    if [[ -f "$prefix/.complete" ]]; then
-        echo "Qt for Windows: cached in $prefix"
-        return 0
-    fi
-    local work="$prefix.work"
-    local started=$SECONDS
-    echo "Qt for Windows: building into $prefix (takes about 35 CPU-minutes)"
-    rm -rf "$work" "$prefix"
+    build_once "$(qt_prefix)" "" "Qt for Windows (about 35 CPU-minutes)" build_qt_into
+}
+
+# build_qt_into PREFIX WORK: the builder of build_qt. Qt is not the project: its build keeps
+# its own settings (libraries only from the MinGW tree), part of the recipe the key stands for.
+build_qt_into() {
+    local prefix=$1 work=$2 source
     fetch_qt_source "$work/src"
-    local source
     source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
     cmake -S "$source" -B "$work/build" -G Ninja \
         -DCMAKE_SYSTEM_NAME=Windows \
@@ -205,9 +210,6 @@ build_qt() {
         "${qt_options[@]}"
     nice -n 10 cmake --build "$work/build" -j "$jobs"
     nice -n 10 cmake --install "$work/build"
-    touch "$prefix/.complete"
-    rm -rf "$work"
-    echo "Qt for Windows: built in $((SECONDS - started)) s"
 }
 
 # The program's version, as the top-level CMakeLists.txt states it.
@@ -215,21 +217,11 @@ program_version() {
     sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
 }
 
-# Cross-builds trov.exe against the cached Qt. The GCC run-time is linked dynamically here
-# (the toolchain file links it statically), so that the program and the Qt libraries share one
-# C++ run-time: exceptions and heap blocks may cross between them.
+# Cross-builds trov.exe against the cached Qt (preset windows-app, which links the GCC run-time
+# dynamically, so that the program and the Qt libraries share one C++ run-time).
 build_program() {
-    local prefix started=$SECONDS
-    prefix=$(qt_prefix)
-    cmake -S "$root" -B "$out/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triplet.cmake" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_EXE_LINKER_FLAGS="" \
-        -DCMAKE_PREFIX_PATH="$prefix" \
-        -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DTROV_WERROR=ON -DTROV_BUILD_TESTS=OFF -DTROV_BUILD_BENCH=OFF
-    nice -n 10 cmake --build "$out/build" -j "$jobs" --target trov
+    local started=$SECONDS
+    TROV_QT_WIN_PREFIX=$(qt_prefix) CMAKE_BUILD_PARALLEL_LEVEL=$jobs build_preset windows-app
     echo "trov.exe: built in $((SECONDS - started)) s"
 }
 
@@ -288,7 +280,7 @@ deploy() {
     stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
     export SOURCE_DATE_EPOCH=$stamp
     mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
-    "$triplet-strip" -o "$stage/trov.exe" "$out/build/src/app/trov.exe"
+    "$triplet-strip" -o "$stage/trov.exe" "$(preset_dir windows-app)/src/app/trov.exe"
     cp "$prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
     cp "$prefix/plugins/styles/"*.dll "$stage/plugins/styles/"
     copy_imported_dlls "$stage"

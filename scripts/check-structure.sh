@@ -9,13 +9,14 @@
 #   3. no function in src/ over 40 lines, as clang-tidy's readability-function-size counts
 #      them (the lines from the opening to the closing brace, blank and comment lines included).
 # Usage: check-structure.sh [BUILD_DIR]
-# BUILD_DIR (default: build) holds the compile_commands.json that clang-tidy needs; it must be a
-# build of this tree. Prints every offender and exits 1 when a check failed or could not be run
-# (a unit clang-tidy cannot read, a build of another tree or of none of src/). Exits 77 (a skip
-# under ctest) only when the first two checks passed and clang-tidy is not installed.
+# BUILD_DIR (default: build-default, the preset default's folder) holds the compile_commands.json
+# that clang-tidy needs; it must be a build of this tree. Prints every offender and exits 1 when
+# a check failed or could not be run (a unit clang-tidy cannot read, a build of another tree or
+# of none of src/). Exits 77 (a skip under ctest) only when the first two checks passed and
+# clang-tidy is not installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build-default}
 max_file_lines=400
 max_function_lines=40
 jobs=$(nproc)

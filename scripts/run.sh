@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 YELK
 # SPDX-License-Identifier: MIT
 
-# Builds TROV (installing what is missing) and starts the calculator.
+# Builds TROV (installing what is missing; preset default) and starts the calculator.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=SCRIPTDIR/lib/presets.sh
+source "$root/scripts/lib/presets.sh"
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build" --target trov
-exec "$root/build/src/app/trov" "$@"
+build_preset default trov
+exec "$(preset_dir default)/src/app/trov" "$@"

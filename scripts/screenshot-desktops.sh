@@ -11,20 +11,20 @@
 # Usage: screenshot-desktops.sh [OUTPUT_DIR [SUFFIX]]
 #   OUTPUT_DIR      where the pictures go (default docs)
 #   SUFFIX          appended to the file names, e.g. "-before" (default none)
-#   TROV_BUILD_DIR  the build folder to use (default build)
+#   TROV_PROGRAM    the program to take (default: built here with the preset default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/xvfb.sh
-source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/lib/calculator.sh
+source "$root/scripts/lib/calculator.sh"
+# shellcheck source=SCRIPTDIR/lib/presets.sh
+source "$root/scripts/lib/presets.sh"
 output_dir=${1:-$root/docs}
 suffix=${2:-}
-build=${TROV_BUILD_DIR:-$root/build}
 readonly kTitle='^TROV v1\.0 by YELK$'
 readonly kSaveDialogTitle='^Посетите наш сайт - '
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target trov
+use_program
 
 make_work_dir screenshot-desktops
 start_xvfb "$work" 1024x768x24
@@ -49,7 +49,7 @@ CONF
     (cd "$home/home" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE HOME="$home/home" \
         XDG_CONFIG_HOME="$home/home/.config" XDG_RUNTIME_DIR="$home/runtime" \
         LC_ALL="$locale" LANGUAGE= QT_QPA_PLATFORM=xcb "$@" \
-        "$build/src/app/trov" >"$home/trov.log" 2>&1) &
+        "$program" >"$home/trov.log" 2>&1) &
     trov_pid=$!
     on_exit_kill "$trov_pid"
     wait_for 20 "the main window" find_window "$kTitle"

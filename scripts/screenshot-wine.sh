@@ -11,8 +11,8 @@
 #   TROV_LOCALE  the locale wine runs in (default ru_RU.UTF-8: a Russian Windows user)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/xvfb.sh
-source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/lib/calculator.sh
+source "$root/scripts/lib/calculator.sh"
 # shellcheck source=SCRIPTDIR/lib/wine.sh
 source "$root/scripts/lib/wine.sh"
 output=$(realpath -m "${1:-$root/docs/windows-wine.png}")

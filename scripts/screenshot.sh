@@ -7,20 +7,20 @@
 #
 # Usage: screenshot.sh [OUTPUT]
 #   OUTPUT          where the picture goes (default docs/screenshot.png)
-#   TROV_BUILD_DIR  the build folder to use (default build)
+#   TROV_PROGRAM    the program to take (default: built here with the preset default)
 #   TROV_LOCALE     the locale the program runs in (default C.UTF-8)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/xvfb.sh
-source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/lib/calculator.sh
+source "$root/scripts/lib/calculator.sh"
+# shellcheck source=SCRIPTDIR/lib/presets.sh
+source "$root/scripts/lib/presets.sh"
 output=${1:-$root/docs/screenshot.png}
-build=${TROV_BUILD_DIR:-$root/build}
 locale=${TROV_LOCALE:-C.UTF-8}
 readonly kTitle='^TROV v1\.0 by YELK$'
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target trov
+use_program
 
 make_work_dir screenshot
 start_xvfb "$work" 1024x768x24
@@ -29,7 +29,7 @@ start_xvfb "$work" 1024x768x24
 make_private_home "$work"
 env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_RUNTIME_DIR="$work/runtime" LC_ALL="$locale" QT_QPA_PLATFORM=xcb \
-    "$build/src/app/trov" >"$work/trov.log" 2>&1 &
+    "$program" >"$work/trov.log" 2>&1 &
 on_exit_kill "$!"
 
 wait_for 20 "the main window" find_window "$kTitle"

@@ -2,17 +2,18 @@
 # SPDX-FileCopyrightText: 2026 YELK
 # SPDX-License-Identifier: MIT
 
-# Builds TROV with warnings as errors and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
-# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). Last it
-# cross-builds the Windows program and runs it under wine (scripts/test-windows.sh) where Qt for
-# Windows is in its cache, and says it skipped that where it is not; with --windows it builds
-# that cache first when it is not there.
-# Exits non-zero when anything fails.
+# Builds and tests TROV in every configuration the project builds, one stage after the other,
+# each a preset of CMakePresets.json; stops at the first failure (exit code non-zero). Stages
+# that need a locale set it themselves, so the caller's locale (or none) changes nothing.
 #
 # Usage: test.sh [--windows]
+#   --windows  build Qt for Windows into its cache first when it is not there (about 35
+#              CPU-minutes); without it the Windows program's stage is skipped, with the reason
+#              printed, when the cache is missing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=SCRIPTDIR/lib/presets.sh
+source "$root/scripts/lib/presets.sh"
 windows=()
 case ${1:-} in
     --windows) windows=(--build-qt) ;;
@@ -23,25 +24,18 @@ case ${1:-} in
         ;;
 esac
 bash "$root/scripts/install-deps.sh"
-jobs=$(nproc)
 
 echo "== Build with -Werror, run all tests"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_WERROR=ON
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+workflow werror
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer, run the tests"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROV_WERROR=ON \
-    -DTROV_SANITIZE=ON -DTROV_BUILD_BENCH=OFF
-cmake --build "$root/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE no-sanitizer
+workflow asan
 
-# The core cross-built for arm64 and its tests under qemu-user.
+echo "== The core for arm64 under qemu-user, and the same bytes as here"
 bash "$root/scripts/test-arm64.sh"
 
-# The core cross-built for Windows and its tests under wine.
-bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"
+echo "== The core for Windows under wine, and the same bytes as here"
+bash "$root/scripts/test-windows-core.sh"
 
-echo "== Windows program: cross-build, end-to-end runs under wine"
+echo "== The Windows program: cross-build, end-to-end runs under wine"
 bash "$root/scripts/test-windows.sh" "${windows[@]}"

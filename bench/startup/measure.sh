@@ -5,15 +5,16 @@
 # Start-up cost of trov against the floor of any Qt Widgets program (one empty window).
 #
 # Builds the floor program and the probe (this folder, its own build dir), builds trov in
-# Release unless a trov executable is given, then starts the two alternately on a private
-# Xvfb and prints the medians of the time from exec until the main window is mapped and of
-# the peak resident memory, and the ratios trov / floor. For reference it also measures the
-# floor window with one text label ("floor+text"): the first text on screen loads the font
-# system, which an empty window never does.
+# Release (preset release) unless a trov executable is given, then starts the two alternately
+# on a private Xvfb and prints the medians of the time from exec until the main window is
+# mapped and of the peak resident memory, and the ratios trov / floor. For reference it also
+# measures the floor window with one text label ("floor+text"): the first text on screen loads
+# the font system, which an empty window never does.
 #
 # Usage: bench/startup/measure.sh [TROV_EXECUTABLE]
 #   RUNS=n        measured runs of each program (default 9, at least 7)
-#   BUILD_DIR=d   where to build (default build-startup in the project root)
+#   BUILD_DIR=d   where to build the floor and the probe (default build-startup in the
+#                 project root)
 # Targets: trov within 1.15 x the floor in time and 1.10 x in memory.
 set -euo pipefail
 
@@ -39,11 +40,10 @@ floor=$build/tools/bare_window
 if [[ -n ${1:-} ]]; then
     trov=$(realpath "$1")
 else
-    echo "== Building trov (Release)"
-    cmake -S "$root" -B "$build/trov" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROV_BUILD_TESTS=OFF \
-        -DTROV_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$build/trov" -j2 --target trov >/dev/null
-    trov=$build/trov/src/app/trov
+    echo "== Building trov (Release, preset release)"
+    (cd "$root" && cmake --preset release >/dev/null &&
+        cmake --build --preset release -j2 --target trov >/dev/null)
+    trov=$root/build-release/src/app/trov
 fi
 
 make_work_dir startup

@@ -3,8 +3,7 @@
 
 # Cross-building for arm64 Linux with Debian's cross compiler (g++-aarch64-linux-gnu); the
 # programs built run on this machine under qemu-user, which is how ctest starts them.
-#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
-#         -DTROV_BUILD_APP=OFF
+# The preset arm64 (CMakePresets.json) uses this file.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

@@ -5,8 +5,7 @@
 # g++-mingw-w64-x86-64-posix), whose posix thread model gives std::thread and std::mutex.
 # Executables link the GCC run-time libraries statically, so that they start under wine or on
 # Windows without DLLs beside them; ctest and gtest_discover_tests run them through wine.
-#
-#   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake
+# The presets windows-core and windows-app (CMakePresets.json) use this file.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -25,8 +24,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# TROV_MINGW_SHARED_RUNTIME=ON links the GCC run-time dynamically instead: for a program that
+# loads DLLs built with the same compiler (Qt), so that they all share one C++ run-time and
+# exceptions and heap blocks may cross between them. The DLLs then go beside the program.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TROV_MINGW_SHARED_RUNTIME)
+if(NOT TROV_MINGW_SHARED_RUNTIME)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
+    set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+endif()
 
 find_program(TROV_WINE NAMES wine wine64)
 if(TROV_WINE)

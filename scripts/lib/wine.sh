@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
-# Pieces shared by the scripts that run the Windows program under wine on a private X server.
-# Source it after scripts/lib/xvfb.sh, from a bash script that runs with `set -euo pipefail`.
+# Wine for the scripts: its environment set up in one place, for console programs (the core's
+# tests) and for the Windows program on a private X server. Source it from a bash script that
+# runs with `set -euo pipefail`; for start_wine, after scripts/lib/xvfb.sh.
 
 # skip_without_wine: ends the script with exit code 77 (skipped), saying why, where wine or
 # unzip is not installed.
@@ -14,17 +15,40 @@ skip_without_wine() {
     fi
 }
 
+# wine_environment PREFIX LOCALE: exports what the wine commands need for the wine prefix
+# PREFIX and the locale LOCALE, which gives the Windows user locale and the character set in
+# which wine maps Windows file names to Linux ones.
+wine_environment() {
+    export WINEPREFIX=$1 LC_ALL=$2 WINEDEBUG=-all
+    # No .NET or web engine installers: the programs need neither.
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    unset WAYLAND_DISPLAY
+}
+
+# start_console_wine PREFIX LOCALE: wine for console programs, without a display, in the prefix
+# PREFIX (created on the first run). One wine server serves the whole script (each start of a
+# program would otherwise start its own) and ends with it; one left over from an interrupted run
+# goes first. Wine's own background processes start here rather than under a test, whose output
+# they would otherwise hold open until the server ends.
+start_console_wine() {
+    wine_environment "$1" "$2"
+    unset DISPLAY
+    mkdir -p "$WINEPREFIX"
+    wineserver --kill 2>/dev/null || true
+    wineserver --persistent
+    trap 'wineserver --kill || true' EXIT
+    [[ -f $WINEPREFIX/system.reg ]] || echo "== Create the wine prefix $WINEPREFIX"
+    wineboot --init
+}
+
 # start_wine DIR LOCALE: a fresh wine prefix in DIR/prefix, with a home of its own in DIR/home
-# and the locale LOCALE (which gives the Windows user locale). Exports what the wine commands
-# need and waits until the prefix is set up (its output in DIR/wineboot.log). On exit the
-# prefix's wine server is stopped, and with it every program that still runs in the prefix,
-# before the exit actions of xvfb.sh run.
+# and the locale LOCALE. Waits until the prefix is set up (its output in DIR/wineboot.log). On
+# exit the prefix's wine server is stopped, and with it every program that still runs in the
+# prefix, before the exit actions of xvfb.sh run.
 start_wine() {
     mkdir -p "$1/home"
-    export HOME=$1/home WINEPREFIX=$1/prefix LC_ALL=$2 WINEDEBUG=-all
-    unset WAYLAND_DISPLAY
-    # No .NET or web engine installers: the program needs neither.
-    export WINEDLLOVERRIDES='mscoree,mshtml='
+    export HOME=$1/home
+    wine_environment "$1/prefix" "$2"
     trap 'wineserver --kill 2>/dev/null || true; run_exit_actions' EXIT
     wineboot --init >"$1/wineboot.log" 2>&1
 }

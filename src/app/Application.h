@@ -7,14 +7,11 @@
 #include <QLocale>
 #include <QString>
 
+#include "ApplicationIdentity.h"
+
 class QTranslator;
 
 namespace trov {
-
-// The application id: the name of the desktop entry without ".desktop", which desktops match
-// to the program's windows (the Wayland app id; on X11 the entry names the window class). The
-// build sets it, and names the desktop entry and the metainfo after it.
-inline constexpr char kDesktopFileName[] = TROV_APP_ID;
 
 // The decimal separator that a locale's decimal-point string gives: its single ASCII byte,
 // "." for anything else (an empty, multi-byte or non-ASCII separator).

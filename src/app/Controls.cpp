@@ -3,7 +3,6 @@
 
 #include "Controls.h"
 
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -16,21 +15,6 @@
 #include "ReadableColours.h"
 
 namespace trov {
-namespace {
-
-bool SelectsAllOnFocus(Qt::FocusReason reason) {
-    switch (reason) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-        case Qt::OtherFocusReason:
-            return true;
-        default:  // mouse, window activation, popups and the menu bar
-            return false;
-    }
-}
-
-}  // namespace
 
 QFont SansSerifFont(int pixelSize) {
     QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans")});
@@ -103,13 +87,6 @@ TGroupBox* NewGroupBox(QWidget* parent, const QString& name, const QString& titl
     box->setGeometry(geometry);
     box->setFocusPolicy(Qt::NoFocus);  // Tab skips it; the arrow keys reach it
     return box;
-}
-
-void TEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    if (SelectsAllOnFocus(event->reason())) {
-        selectAll();
-    }
 }
 
 void TGroupBox::paintEvent(QPaintEvent*) {

@@ -5,9 +5,10 @@
 
 #include <QFont>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QRect>
 #include <QString>
+
+#include "EditInput.h"
 
 class QLabel;
 class QPushButton;
@@ -27,18 +28,6 @@ QFont WindowFont();
 // but lays out a long text in about half the time. An edit box lays out its whole line on every
 // change and every paint, so this is what a key costs in a box that holds a megabyte.
 QFont EditFont();
-
-// A single-line edit box that selects its whole text whenever the keyboard focus moves into it
-// other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click
-// places the caret; getting the focus back with its window keeps the selection as it was.
-class TEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-};
 
 // A group box that the arrow keys can move the focus onto, but which shows no focus mark.
 class TGroupBox : public QGroupBox {

@@ -170,4 +170,27 @@ void KeepInputToOneLine(QLineEdit* edit) {
     edit->installEventFilter(new TOneLineInput(edit));
 }
 
+namespace {
+
+bool SelectsAllOnFocus(Qt::FocusReason reason) {
+    switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            return true;
+        default:  // mouse, window activation, popups and the menu bar
+            return false;
+    }
+}
+
+}  // namespace
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (SelectsAllOnFocus(event->reason())) {
+        selectAll();
+    }
+}
+
 }  // namespace trov

@@ -3,10 +3,23 @@
 
 #pragma once
 
-class QLineEdit;
+#include <QLineEdit>
+
 class QString;
 
 namespace trov {
+
+// A single-line edit box that selects its whole text whenever the keyboard focus moves into it
+// other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click
+// places the caret; getting the focus back with its window keeps the selection as it was.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
 
 // The first line of `pasted` that holds anything other than line breaks (CR, LF, or a Unicode
 // line or paragraph separator), without its line break: what a single-line edit box takes of a

@@ -13,6 +13,8 @@
 
 #include <trov/Errors.h>
 
+#include "ApplicationIdentity.h"
+
 namespace trov {
 namespace {
 

@@ -19,6 +19,7 @@
 #include <trov/LogFile.h>
 
 #include "Announcement.h"
+#include "ApplicationIdentity.h"
 #include "AuthorContact.h"
 #include "BrowseUrl.h"
 #include "Controls.h"

@@ -90,19 +90,13 @@ Q_DECLARE_METATYPE(trov::Gesture)
 
 namespace trov {
 
-class AboutLinkTest : public QObject {
+class AboutLinkTest : public QObject, private test::AboutWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        urls_.emplace();
-        form_ = std::make_unique<TForm2>();
-    }
+    void init() { OpenAboutWindow(); }
 
-    void cleanup() {
-        form_.reset();
-        urls_.reset();
-    }
+    void cleanup() { CloseAboutWindow(); }
 
     void linkLooksLikeALink() {
         const TLinkLabel* link = form_->Label5;
@@ -277,10 +271,6 @@ private slots:
         });
         QCOMPARE(result, TForm2::kResultClosed);
     }
-
-private:
-    std::unique_ptr<TForm2> form_;
-    std::optional<test::UrlRecorder> urls_;
 };
 
 }  // namespace trov

@@ -44,19 +44,13 @@ Q_DECLARE_METATYPE(trov::CloseRequest)
 
 namespace trov {
 
-class AboutWindowTest : public QObject {
+class AboutWindowTest : public QObject, private test::AboutWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        urls_.emplace();
-        form_ = std::make_unique<TForm2>();
-    }
+    void init() { OpenAboutWindow(); }
 
-    void cleanup() {
-        form_.reset();
-        urls_.reset();
-    }
+    void cleanup() { CloseAboutWindow(); }
 
     void isBuiltHiddenWithItsSettings() {
         QVERIFY(!form_->isVisible());
@@ -294,10 +288,6 @@ private slots:
         QCOMPARE(nested, 0);
         QCOMPARE(result, TForm2::kResultOk);
     }
-
-private:
-    std::unique_ptr<TForm2> form_;
-    std::optional<test::UrlRecorder> urls_;
 };
 
 }  // namespace trov

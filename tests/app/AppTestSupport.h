@@ -28,6 +28,7 @@
 #include "BrowseUrl.h"
 #include "MessageBox.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "WindowPlacement.h"
 
 namespace trov::test {
@@ -107,6 +108,25 @@ public:
     UrlRecorder& operator=(const UrlRecorder&) = delete;
 
     QStringList opened;
+};
+
+// The fixture of the About window's tests: a new About window, built hidden, whose addresses are
+// recorded instead of opened. A test class derives from it (after QObject), opens it in init()
+// and closes it in cleanup().
+class AboutWindowFixture {
+protected:
+    void OpenAboutWindow() {
+        urls_.emplace();
+        form_ = std::make_unique<TForm2>();
+    }
+
+    void CloseAboutWindow() {
+        form_.reset();
+        urls_.reset();
+    }
+
+    std::unique_ptr<TForm2> form_;
+    std::optional<UrlRecorder> urls_;
 };
 
 // Starts `trigger`, which runs a modal loop, and calls whileOpen with the modal widget once

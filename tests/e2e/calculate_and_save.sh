@@ -12,8 +12,8 @@
 #   SEPARATOR  that locale's decimal separator (default ".")
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
 
 trov=$1
 locale=${2:-C.UTF-8}

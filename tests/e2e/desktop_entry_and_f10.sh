@@ -10,8 +10,8 @@
 # Usage: desktop_entry_and_f10.sh TROV DESKTOP-ENTRY
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
 
 trov=$1
 entry=$2

@@ -20,8 +20,8 @@
 # Runs in a private D-Bus session of its own. Exits 77 (skipped) when openbox, xclip or
 # dbus-run-session is missing.
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
 
 trov=$1
 readonly kTitle='^TROV v1\.0 by YELK$'

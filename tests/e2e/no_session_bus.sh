@@ -13,8 +13,8 @@
 # Exits 77 (skipped) when dbus-launch is missing: without it nothing could be started behind
 # the program's back, and the run would show nothing.
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
 
 trov=$1
 readonly kTitle='^TROV v1\.0 by YELK$'

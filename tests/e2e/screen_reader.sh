@@ -40,8 +40,8 @@ if [[ -z ${TROV_E2E_IN_SESSION:-} ]]; then
     exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$here/../../scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$here/../../scripts/lib/calculator.sh"
 readonly kTitle='^TROV v1\.0 by YELK$'
 make_work_dir e2e-atspi
 trov_pid=''

@@ -10,8 +10,8 @@
 # Set TROV_E2E_SCREENSHOTS to a folder to keep a picture of the screen with the dialog.
 # Exits 77 (skipped) when openbox is missing.
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
 
 trov=$1
 readonly kTitle='^TROV v1\.0 by YELK$'

@@ -23,8 +23,8 @@
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot on failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
-source "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
+source "$root/scripts/lib/calculator.sh"
 # shellcheck source=SCRIPTDIR/../../scripts/lib/wine.sh
 source "$root/scripts/lib/wine.sh"
 # shellcheck source=SCRIPTDIR/../../scripts/lib/windows-notices.sh

@@ -18,7 +18,7 @@
 #include <trov/detail/Calculation.h>
 #include <trov/detail/FloatControl.h>
 
-#include "ControlWordTest.h"
+#include "../extended/ControlWordTest.h"
 #include "HexFloat.h"
 #include "SeparatorTest.h"
 

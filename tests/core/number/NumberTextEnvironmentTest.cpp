@@ -13,7 +13,7 @@
 #include <trov/detail/DecimalForm.h>
 #include <trov/detail/FloatControl.h>
 
-#include "ControlWordTest.h"
+#include "../extended/ControlWordTest.h"
 #include "SeparatorTest.h"
 
 namespace trov {
