@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds TROV with warnings as errors and runs every test; then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them there too; then cross-builds the
-# core and its tests for Windows and runs them under wine (scripts/test-windows-core.sh). Last it
+# core and the program for arm64 and runs their tests under qemu-user (scripts/test-arm64.sh,
+# scripts/test-arm64-app.sh); then builds the Debian packages and tests them installed
+# (scripts/build-debs.sh, tests/e2e/deb_install.sh); then cross-builds the core and its tests for
+# Windows and runs them under wine (scripts/test-windows-core.sh). Last it
 # cross-builds the Windows program and runs it under wine (scripts/test-windows.sh) where Qt for
 # Windows is in its cache, and says it skipped that where it is not; with --windows it builds
 # that cache first when it is not there.
@@ -36,6 +39,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # The core cross-built for arm64 and its tests under qemu-user.
 bash "$root/scripts/test-arm64.sh"
+
+# The program cross-built for arm64 and its end-to-end tests under qemu-user.
+bash "$root/scripts/test-arm64-app.sh"
+
+echo "== Debian packages: built for amd64 and arm64, installed and run as a user does"
+bash "$root/scripts/build-debs.sh"
+deb_status=0
+bash "$root/tests/e2e/deb_install.sh" "$root/build-deb" || deb_status=$?
+((deb_status == 0 || deb_status == 77)) || exit "$deb_status"
 
 # The core cross-built for Windows and its tests under wine.
 bash "$root/scripts/test-windows-core.sh" "$root/build-mingw"

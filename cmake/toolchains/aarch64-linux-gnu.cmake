@@ -2,17 +2,22 @@
 # programs built run on this machine under qemu-user, which is how ctest starts them.
 #   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
 #         -DTROV_BUILD_APP=OFF
+# The program needs Qt for arm64 too: Debian's multiarch packages (qt6-base-dev:arm64) install it
+# under /usr/lib/aarch64-linux-gnu, which the root path / reaches; the host's moc, rcc and uic
+# stay in use.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L: where qemu finds the arm64 dynamic loader and C library.
+# -L: where qemu finds the arm64 dynamic loader and C library. The Qt program runs with -L /
+# instead: the multiarch loader and libraries that Qt was built against
+# (scripts/test-arm64-app.sh).
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
