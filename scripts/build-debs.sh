@@ -72,7 +72,7 @@ build_arch_packages() {
     else
         # A cross build runs no tests (its programs do not run here); the arm64 program is
         # tested under qemu by tests/e2e/deb_install.sh instead.
-        options=(-a "$arch" -Pcross,nocheck -B -J"$jobs")
+        options=(-a "$arch" "-Pcross,nocheck" -B -J"$jobs")
         export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck"
     fi
     echo "== dpkg-buildpackage ${options[*]}"

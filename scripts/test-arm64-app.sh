@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-# shellcheck source=lib/arm64.sh
+# shellcheck source=SCRIPTDIR/lib/arm64.sh
 source "$root/scripts/lib/arm64.sh"
 jobs=$(nproc)
 e2e=$root/tests/e2e

@@ -44,7 +44,8 @@ bash "$root/scripts/test-arm64.sh"
 bash "$root/scripts/test-arm64-app.sh"
 
 echo "== Debian packages: built for amd64 and arm64, installed and run as a user does"
-bash "$root/scripts/build-debs.sh"
+# The package build's own tests (nocheck) are those that ran above on the same sources.
+DEB_BUILD_OPTIONS=nocheck bash "$root/scripts/build-debs.sh"
 deb_status=0
 bash "$root/tests/e2e/deb_install.sh" "$root/build-deb" || deb_status=$?
 ((deb_status == 0 || deb_status == 77)) || exit "$deb_status"

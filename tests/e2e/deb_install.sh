@@ -14,7 +14,7 @@
 # libtrov-core-dev is installed already (the test would remove the user's own).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=../../scripts/lib/arm64.sh
+# shellcheck source=SCRIPTDIR/../../scripts/lib/arm64.sh
 source "$root/scripts/lib/arm64.sh"
 debs=$(realpath "$1")
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
@@ -68,6 +68,18 @@ restore_system() {
 }
 trap restore_system EXIT
 
+# build_consumer DIR PREFIX [CMAKE-ARGUMENT...]: builds tests/consumer in DIR against the
+# libtrov-core-dev installed under PREFIX.
+build_consumer() {
+    local dir=$1 prefix=$2
+    shift 2
+    if ! { cmake -S "$root/tests/consumer" -B "$dir" -DTROV_PREFIX="$prefix" \
+        -DTROV_VERSION="$upstream" "$@" && cmake --build "$dir"; } >"$dir.log" 2>&1; then
+        cat "$dir.log" >&2
+        fail "tests/consumer does not build against the libtrov-core-dev under $prefix"
+    fi
+}
+
 deb_for() { # PACKAGE ARCH
     local file=$debs/${1}_${version}_$2.deb
     [[ -f $file ]] || fail "$file is missing"
@@ -77,6 +89,7 @@ deb_for() { # PACKAGE ARCH
 # Both packages declare what they need: trov the Qt platform plugins (which the Qt libraries
 # only recommend) and the libraries dpkg-shlibdeps found.
 for package_arch in "trov $arch" "trov arm64"; do
+    # shellcheck disable=SC2086 # package and architecture
     depends=$(dpkg-deb -f "$(deb_for $package_arch)" Depends)
     for needed in qt6-qpa-plugins libqt6widgets6 libc6; do
         [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
@@ -114,12 +127,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 bash "$e2e/desktop_entry_and_f10.sh" "$exec_line" "$entry"
 
 echo "== A program built against the installed libtrov-core-dev"
-cmake -S "$root/tests/consumer" -B "$work/consumer" -DTROV_PREFIX=/usr \
-    -DTROV_VERSION="$upstream" >"$work/consumer.log" 2>&1 &&
-    cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 || {
-    cat "$work/consumer.log" >&2
-    fail "the consumer does not build against the installed package"
-}
+build_consumer "$work/consumer" /usr
 "$work/consumer/consumer"
 
 echo "== apt-get remove trov libtrov-core-dev"
@@ -154,13 +162,8 @@ bash "$e2e/calculate_and_save.sh" "$work/trov-qemu"
 bash "$e2e/desktop_entry_and_f10.sh" "$work/trov-qemu" "$arm64$entry"
 
 echo "== A program built against the unpacked arm64 libtrov-core-dev, under qemu-user"
-cmake -S "$root/tests/consumer" -B "$work/consumer-arm64" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
-    -DCMAKE_PREFIX_PATH="$arm64/usr" -DTROV_PREFIX="$arm64/usr" -DTROV_VERSION="$upstream" \
-    >"$work/consumer.log" 2>&1 && cmake --build "$work/consumer-arm64" >>"$work/consumer.log" 2>&1 || {
-    cat "$work/consumer.log" >&2
-    fail "the consumer does not build against the arm64 package"
-}
+build_consumer "$work/consumer-arm64" "$arm64/usr" -DCMAKE_PREFIX_PATH="$arm64/usr" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
 expect_arm64_program "$work/consumer-arm64/consumer"
 qemu-aarch64 -L / "$work/consumer-arm64/consumer"
 
