@@ -32,10 +32,10 @@ jobs=$(nproc)
 mkdir -p "$out"
 
 # The project's files as the upstream tarball holds them: what git would track (build trees,
-# editor files and the like left out), without debian/. Owners and times are fixed, so the
-# same sources give the same bytes.
+# editor files and the like left out), in a tar stream to stdout; further tar options in the
+# arguments.
 source_tar() {
-    tar -C "$root" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 \
+    tar -C "$root" --sort=name --owner=0 --group=0 --numeric-owner \
         --exclude-vcs --exclude=./.git --exclude='./build*' --exclude=./out --exclude=.cache \
         --exclude='*.user' --exclude=compile_commands.json --exclude='./obj-*' "$@" -cf - .
 }
@@ -43,13 +43,16 @@ source_tar() {
 # Lays out build-deb/src anew when the sources (debian/ included) changed: the tree
 # trov-VERSION and its trov_VERSION.orig.tar.xz.
 prepare_tree() {
-    sources_id=$(source_tar | sha256sum | cut -d' ' -f1)
+    # The contents alone count: a fresh checkout of the same commit is the same sources.
+    sources_id=$(source_tar --mtime=@0 | sha256sum | cut -d' ' -f1)
     [[ -f $stage/sources.sha256 && $(cat "$stage/sources.sha256") == "$sources_id" ]] && return 0
     echo "== Source tree for the packages: $tree"
     rm -rf "$stage"
     mkdir -p "$tree"
     source_tar --exclude=./debian | tar -C "$tree" -x
-    tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 \
+    # The same sources give the same tarball: its times are the changelog's.
+    tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner \
+        --mtime="@$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)" \
         -cJf "$stage/trov_$upstream.orig.tar.xz" "trov-$upstream"
     cp -a "$root/debian" "$tree/debian"
     echo "$sources_id" >"$stage/sources.sha256"
@@ -89,16 +92,17 @@ build_arch_packages() {
 }
 
 # lintian ARCH: checks the architecture's upload (.changes: its binary packages, and the source
-# package where it was built) as pedantically as lintian goes; errors and warnings fail.
-# Overrides, each with its reason, live in debian/*lintian-overrides.
+# package where it was built) as pedantically as lintian goes; an error or a warning (E:, W:)
+# fails. Overrides, each with its reason, live in debian/*lintian-overrides; the report shows
+# them (O:) as well.
 check_with_lintian() {
     local changes=$stage/trov_${version}_$1.changes report=$out/lintian-$1.txt
     echo "== lintian --pedantic $(basename "$changes")"
     local status=0
-    lintian --pedantic --display-info --show-overrides --fail-on error,warning \
-        "$changes" >"$report" 2>&1 || status=$?
+    lintian --pedantic --display-info --show-overrides --fail-on none "$changes" >"$report" 2>&1 ||
+        status=$?
     cat "$report"
-    if ((status != 0)); then
+    if ((status != 0)) || grep -q '^[EW]: ' "$report"; then
         echo "lintian found errors or warnings in the $1 packages" >&2
         return 1
     fi
