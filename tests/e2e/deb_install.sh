@@ -46,7 +46,8 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trov-deb.XXXXXX")
 installed_packages() {
-    dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | sed -n 's/^.i[^ ]* //p' | sort
+    dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ { print $NF }' |
+        sort
 }
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
 
@@ -141,7 +142,8 @@ for package in "${packages[@]}"; do
 done
 # What came along only for them is left for apt-get autoremove, as for any package a user
 # removes; the test purges it (restore_system).
-echo "installed along with them: ${brought[*]:-nothing}"
+along=$(printf '%s\n' "${brought[@]}" | grep -vE '^(trov|libtrov-core-dev)(:|$)' || true)
+echo "installed along with them: ${along:-nothing}"
 while IFS= read -r file; do
     [[ -d $file && ! -L $file ]] && continue
     [[ ! -e $file && ! -L $file ]] || fail "$file is left behind"
