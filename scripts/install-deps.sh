@@ -36,8 +36,9 @@ packages=(
     # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
     g++-mingw-w64-x86-64-posix wine wine64 googletest
     # the program cross-built for arm64 and run under qemu (scripts/test-arm64-app.sh): Debian's
-    # multiarch Qt for arm64 beside the host's, the X11 platform plugin on both sides
-    qt6-base-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qt6-qpa-plugins
+    # multiarch Qt for arm64 beside the host's, the X11 platform plugin on both sides; every arm64
+    # program runs with the multiarch loader and C++ library (qemu-aarch64 -L /)
+    qt6-base-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qt6-qpa-plugins libstdc++6:arm64
     # the Debian packages (scripts/build-debs.sh) and their checks
     debhelper lintian
 )

@@ -48,7 +48,7 @@ cmake --build "$native" -j "$jobs" --target trov_crossplatform
 out=$root/build-arm64/crossplatform
 mkdir -p "$out"
 "$native/tests/crossplatform/trov_crossplatform" >"$out/x86-64.txt"
-qemu-aarch64 -L /usr/aarch64-linux-gnu "$root/build-arm64/tests/crossplatform/trov_crossplatform" \
+qemu-aarch64 -L / "$root/build-arm64/tests/crossplatform/trov_crossplatform" \
     >"$out/arm64.txt"
 if ! cmp "$out/x86-64.txt" "$out/arm64.txt"; then
     diff "$out/x86-64.txt" "$out/arm64.txt" | head -n 20

@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L: where qemu finds the arm64 dynamic loader and C library. The Qt program runs with -L /
-# instead: the multiarch loader and libraries that Qt was built against
-# (scripts/test-arm64-app.sh).
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# -L: where qemu finds the arm64 dynamic loader and C library: Debian's multiarch ones (libc6:arm64,
+# installed with Qt for arm64), for the tests as for the Qt program. The cross compiler's folder
+# (-L /usr/aarch64-linux-gnu) no longer works once they are installed: its loader then finds the
+# multiarch C library through the host's ld.so.cache, and the save tests and the Qt program hang.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)

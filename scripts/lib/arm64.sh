@@ -17,8 +17,8 @@ expect_arm64_program() {
 # write_arm64_wrapper PROGRAM WRAPPER: writes WRAPPER, an executable script that runs the arm64
 # program PROGRAM under qemu-aarch64 with the arguments it is given, for the scripts that start
 # a program by its path. -L / takes the dynamic loader and the libraries from Debian's multiarch
-# folders, where Qt for arm64 is installed; with the cross compiler's folder
-# (-L /usr/aarch64-linux-gnu) the Qt program hangs before its window shows.
+# folders, where Qt for arm64 is installed, as the toolchain file's emulator does; with the cross
+# compiler's folder (-L /usr/aarch64-linux-gnu) the Qt program hangs before its window shows.
 write_arm64_wrapper() {
     local program
     program=$(realpath "$1")
