@@ -46,7 +46,8 @@ for run in "C.UTF-8 ." "ru_RU.UTF-8 ,"; do
         echo "the arm64 program saved other bytes than the native one ($saved)" >&2
         exit 1
     }
-    echo "the arm64 program saved the native program's $(stat -c %s "$saved/arm64-$locale.txt") bytes"
+    echo "the arm64 program saved the native program's" \
+        "$(stat -c %s "$saved/arm64-$locale.txt") bytes"
 done
 
 echo "== Desktop entry and F10, arm64"

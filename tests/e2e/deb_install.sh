@@ -113,7 +113,8 @@ entry=/usr/share/applications/$id.desktop
 for file in /usr/bin/trov "$entry" "/usr/share/metainfo/$id.metainfo.xml" \
     "/usr/share/icons/hicolor/32x32/apps/$id.png" "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
     /usr/share/man/man1/trov.1.gz /usr/share/doc/trov/copyright \
-    /usr/include/trov/NumberText.h "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libtrov_core.a"; do
+    /usr/include/trov/NumberText.h \
+    "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libtrov_core.a"; do
     grep -qx "$file" "$work/files" || fail "no package installs $file"
     [[ -f $file ]] || fail "$file is listed but not there"
 done
@@ -172,7 +173,9 @@ qemu-aarch64 -L / "$work/consumer-arm64/consumer"
 # Multi-Arch: same: the files both architectures install at the same path must be equal.
 native=$work/native
 dpkg-deb -x "$(deb_for libtrov-core-dev "$arch")" "$native"
-diff -r "$native/usr/include" "$arm64/usr/include" || fail "the headers differ between $arch and arm64"
+diff -r "$native/usr/include" "$arm64/usr/include" ||
+    fail "the headers differ between $arch and arm64"
 diff -r "$native/usr/share/doc/libtrov-core-dev" "$arm64/usr/share/doc/libtrov-core-dev" ||
     fail "the documentation differs between $arch and arm64"
-echo "PASS: the $arch packages installed, ran and left nothing behind; the arm64 ones ran under qemu"
+echo "PASS: the $arch packages installed, ran and left nothing behind;" \
+    "the arm64 ones ran under qemu"
