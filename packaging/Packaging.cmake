@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 YELK
 # SPDX-License-Identifier: MIT
 
-# Desktop integration (desktop entry, AppStream metainfo, icons), its checks, and the Debian
-# package. Included from the top-level CMakeLists.txt after the program and the tests.
+# Desktop integration (desktop entry, AppStream metainfo, icons), the manual page and their
+# checks. Included from the top-level CMakeLists.txt after the program and the tests. The Debian
+# packages are built from debian/ (scripts/build-debs.sh).
 
 set(TROV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TROV_ICON_DIR ${PROJECT_SOURCE_DIR}/src/app/resources/icons)
@@ -26,6 +27,7 @@ if(TROV_BUILD_APP)
     install(FILES ${TROV_ICON_DIR}/trov.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME ${TROV_APP_ID}.svg)
+    install(FILES ${TROV_PACKAGING_DIR}/trov.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 if(TROV_BUILD_TESTS AND TROV_BUILD_APP)
@@ -52,33 +54,3 @@ if(TROV_BUILD_TESTS AND TROV_BUILD_APP)
                        "the desktop integration checks are not registered")
     endif()
 endif()
-
-# Debian package: cpack -G DEB in the build directory makes trov_<version>_<arch>.deb.
-set(CPACK_PACKAGE_NAME trov)
-set(CPACK_PACKAGE_VENDOR YELK)
-set(CPACK_PACKAGE_CONTACT "YELK <${TROV_AUTHOR_EMAIL}>")
-set(CPACK_PACKAGE_HOMEPAGE_URL ${TROV_AUTHOR_URL})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for two numbers")
-# The package's long description, wrapped the way Debian control files expect.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "TROV is a small desktop calculator for two numbers. Type A and B and it\n"
-       "shows their sum, difference, product and quotient at once, computed with\n"
-       "80-bit extended arithmetic and written with the decimal separator of the\n"
-       "locale. The results form a short log that can be saved to a text file in\n"
-       "code page 1251.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "YELK <${TROV_AUTHOR_EMAIL}>")
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps declares the Qt and C++ run-time libraries the program links.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own texts (file dialog, context menus) in the user's language; merged with the above.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# The windows are laid out for a font with the widths of Nimbus Sans.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
-include(CPack)

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 YELK
 # SPDX-License-Identifier: MIT
 
-# Installs the build into a temporary DESTDIR with prefix /usr and checks that the program,
-# the desktop entry, the metainfo and the icons land where desktops look for them, that
+# Installs the build into a temporary DESTDIR with prefix /usr and checks that the program, the
+# desktop entry, the metainfo, the icons and the manual page land where they are looked for, that
 # the installed files are the ones built, and that the entry's Exec and Icon resolve.
 # Usage: check-install.sh CMAKE BUILD_DIR APP_ID DESKTOP_FILE_VALIDATE APPSTREAMCLI
 set -euo pipefail
@@ -33,6 +33,7 @@ expected=(
     "share/metainfo/$id.metainfo.xml|metainfo"
     "share/icons/hicolor/32x32/apps/$id.png|png32"
     "share/icons/hicolor/scalable/apps/$id.svg|svg"
+    "share/man/man1/trov.1|man"
 )
 for entry in "${expected[@]}"; do
     path=${entry%%|*} kind=${entry##*|}
@@ -65,6 +66,9 @@ for entry in "${expected[@]}"; do
         ;;
     svg)
         grep -q '<svg' "$file" || fail "$path is not an SVG file"
+        ;;
+    man)
+        grep -q '^\.TH TROV 1 ' "$file" || fail "$path is not the manual page trov(1)"
         ;;
     esac
 done

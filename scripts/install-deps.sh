@@ -40,6 +40,12 @@ packages=(
     # the core and its tests cross-built for Windows and run under wine
     # (scripts/test-windows-core.sh builds GoogleTest for MinGW from the googletest sources)
     g++-mingw-w64-x86-64-posix wine wine64 googletest
+    # the program cross-built for arm64 and run under qemu (scripts/test-arm64-app.sh): Debian's
+    # multiarch Qt for arm64 beside the host's, the X11 platform plugin on both sides; every arm64
+    # program runs with the multiarch loader and C++ library (qemu-aarch64 -L /)
+    qt6-base-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qt6-qpa-plugins libstdc++6:arm64
+    # the Debian packages (scripts/build-debs.sh) and their checks
+    debhelper lintian
 )
 
 if [[ ${1:-} == --windows ]]; then
@@ -78,14 +84,30 @@ generate_locales() {
     "${sudo[@]}" locale-gen >/dev/null
 }
 
+# installed PACKAGE[:ARCH]: whether PACKAGE is installed for ARCH (default: this machine's),
+# or for all architectures. Once a package is there for two architectures, dpkg-query
+# names both.
+native_arch=$(dpkg --print-architecture)
+installed() {
+    local arch=$native_arch
+    [[ $1 != *:* ]] || arch=${1##*:}
+    dpkg-query -W -f='${Status} ${Architecture}\n' "${1%%:*}" 2>/dev/null |
+        grep -qE "^install ok installed ($arch|all)\$"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    # Packages named with :arm64 come from arm64's package lists. Both architectures of a
+    # multiarch package must have the same version, so installing them may upgrade the host's.
+    if [[ " ${missing[*]}" == *:arm64* ]] &&
+        ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        "${sudo[@]}" dpkg --add-architecture arm64
+    fi
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
         "${missing[@]}"

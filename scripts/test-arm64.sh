@@ -23,7 +23,7 @@ echo "== Core and its tests for arm64, run under qemu-user"
 workflow arm64
 
 run_arm64() {
-    qemu-aarch64 -L /usr/aarch64-linux-gnu \
+    qemu-aarch64 -L / \
         "$(preset_dir arm64)/tests/crossplatform/trov_crossplatform" >"$1"
 }
 same_bytes_as_native arm64 "$(preset_dir arm64)/crossplatform" run_arm64

@@ -34,6 +34,16 @@ workflow asan
 echo "== The core for arm64 under qemu-user, and the same bytes as here"
 bash "$root/scripts/test-arm64.sh"
 
+echo "== The program for arm64 under qemu-user: its end-to-end tests, the same saved bytes"
+bash "$root/scripts/test-arm64-app.sh"
+
+echo "== Debian packages: built for amd64 and arm64, installed and run as a user does"
+# The package build's own tests (nocheck) are those that ran above on the same sources.
+DEB_BUILD_OPTIONS=nocheck bash "$root/scripts/build-debs.sh"
+deb_status=0
+bash "$root/tests/e2e/deb_install.sh" "$root/build-deb" || deb_status=$?
+((deb_status == 0 || deb_status == 77)) || exit "$deb_status"
+
 echo "== The core for Windows under wine, and the same bytes as here"
 bash "$root/scripts/test-windows-core.sh"
 

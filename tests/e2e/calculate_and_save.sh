@@ -10,7 +10,8 @@
 # Usage: calculate_and_save.sh TROV [LOCALE SEPARATOR]
 #   LOCALE     the locale the program runs in (default C.UTF-8)
 #   SEPARATOR  that locale's decimal separator (default ".")
-# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure.
+# Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot and the program's output on failure,
+# and TROV_E2E_SAVED to a file name to keep a copy of the saved file there.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/lib/calculator.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/calculator.sh"
@@ -114,4 +115,5 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 menu_bar=$((HEIGHT - 144))
 xdotool mousemove --window "$main" $((336 + 33)) $((menu_bar + 112 + 12)) click 1
 expect_clean_exit 10 "'Выход'"
+[[ -z ${TROV_E2E_SAVED:-} ]] || cp "$target" "$TROV_E2E_SAVED"
 echo "PASS: calculated, saved $(stat -c %s "$target") bytes, ended with exit code 0"
