@@ -72,9 +72,10 @@ host_qt_version() {
 # widget-based file dialog (which itself needs item views, combo and tool buttons, the
 # splitter, the completer and the standard item model); it ships the windows platform plugin and
 # the style plugins, nothing else. So no widget the program never shows (calendar, date edit,
-# dial, LCD number, MDI area, splash screen, wizard, font/colour/progress/input dialogs, error
-# message, undo view, key sequence edit, column view, data widget mapper, command link, the
-# convenience item widgets, tool box, syntax highlighter), no PDF or ODF writer, no Markdown
+# dial, LCD number, MDI area, splash screen, wizard, font/colour/progress dialogs, error
+# message, undo view, key sequence edit, column view, data widget mapper, the convenience item
+# widgets, tool box, syntax highlighter; the input dialog and the command link stay, as the
+# Windows Vista style plugin includes their headers), no PDF or ODF writer, no Markdown
 # (and so no md4c), no animated images, tray icon, session manager, PPM/XBM images or ICO
 # plugin, no shared memory or system semaphores.
 qt_options=(
@@ -120,13 +121,11 @@ qt_options=(
     -DFEATURE_fontcombobox=OFF
     -DFEATURE_colordialog=OFF
     -DFEATURE_progressdialog=OFF
-    -DFEATURE_inputdialog=OFF
     -DFEATURE_errormessage=OFF
     -DFEATURE_undoview=OFF
     -DFEATURE_keysequenceedit=OFF
     -DFEATURE_columnview=OFF
     -DFEATURE_datawidgetmapper=OFF
-    -DFEATURE_commandlinkbutton=OFF
     -DFEATURE_tablewidget=OFF
     -DFEATURE_treewidget=OFF
     -DFEATURE_listwidget=OFF
