@@ -15,6 +15,8 @@ source "$root/scripts/lib/presets.sh"
 source "$root/scripts/lib/cache.sh"
 # shellcheck source=SCRIPTDIR/lib/crossplatform.sh
 source "$root/scripts/lib/crossplatform.sh"
+# shellcheck source=SCRIPTDIR/lib/arm64.sh
+source "$root/scripts/lib/arm64.sh"
 bash "$root/scripts/install-deps.sh"
 
 googletest_for aarch64-linux-gnu "$root/cmake/toolchains/aarch64-linux-gnu.cmake"
@@ -22,8 +24,7 @@ googletest_for aarch64-linux-gnu "$root/cmake/toolchains/aarch64-linux-gnu.cmake
 echo "== Core and its tests for arm64, run under qemu-user"
 workflow arm64
 
-run_arm64() {
-    qemu-aarch64 -L / \
-        "$(preset_dir arm64)/tests/crossplatform/trov_crossplatform" >"$1"
+arm64_cases() {
+    run_arm64 "$(preset_dir arm64)/tests/crossplatform/trov_crossplatform" >"$1"
 }
-same_bytes_as_native arm64 "$(preset_dir arm64)/crossplatform" run_arm64
+same_bytes_as_native arm64 "$(preset_dir arm64)/crossplatform" arm64_cases

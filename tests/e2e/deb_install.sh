@@ -171,7 +171,7 @@ echo "== A program built against the unpacked arm64 libtrov-core-dev, under qemu
 build_consumer "$work/consumer-arm64" "$arm64/usr" -DCMAKE_PREFIX_PATH="$arm64/usr" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
 expect_arm64_program "$work/consumer-arm64/consumer"
-qemu-aarch64 -L / "$work/consumer-arm64/consumer"
+run_arm64 "$work/consumer-arm64/consumer"
 
 # Multi-Arch: same: the files both architectures install at the same path must be equal.
 native=$work/native
