@@ -14,9 +14,11 @@
 
 int main(int argc, char* argv[]) {
 #ifdef SIGPIPE
-    // A pipe whose reader has gone is a failed write, reported like any other, not the end of
-    // the program. (Windows has no such signal.)
+    // A pipe whose reader has gone, or a file that would grow past the size limit the program
+    // was started with, is a failed write, reported like any other, not the end of the program.
+    // (Windows has neither signal.)
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
 #endif
     trov::StayOffAnUnannouncedSessionBus();
     trov::TApplication application(argc, argv);

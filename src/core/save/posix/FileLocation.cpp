@@ -27,8 +27,8 @@ void SplitPath(const std::string& path, Location& location) {
 }
 
 // Opens the folder for reading, which syncing and asking its flags need, or else only as a
-// place (a folder the process may enter and write to but not list).
-bool OpenFolder(Location& location) {
+// place (a folder the process may enter and write to but not list). Returns 0 or the errno.
+int OpenFolder(Location& location) {
     location.folder.Reset(
         ::open(location.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
     if (!location.folder.IsOpen() && errno == EACCES) {
@@ -36,12 +36,12 @@ bool OpenFolder(Location& location) {
             ::open(location.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     if (!location.folder.IsOpen()) {
-        return false;
+        return errno;
     }
     int flags = 0;
     location.appendOnly =
         ::ioctl(location.folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-    return true;
+    return 0;
 }
 
 // The path the system gives for an open file; empty where it cannot say.
@@ -63,25 +63,16 @@ StepResult OpenFolderOf(const std::string& path, Location& location) {
     if (location.name.empty() || location.name == "." || location.name == "..") {
         return StepResult::CreateFailure(path.empty() ? ENOENT : EISDIR);
     }
-    return OpenFolder(location) ? StepResult::Ok() : StepResult::CreateFailure(errno);
+    const int error = OpenFolder(location);
+    return error == 0 ? StepResult::Ok() : StepResult::CreateFailure(error);
 }
 
-Located LocateOpenFile(const std::string& path, bool lastPartIsLink, int file,
-                       const struct stat& info, Location& location) {
-    const std::string resolved = lastPartIsLink ? PathOfOpenFile(file) : path;
+StepResult OpenFolderOfOpenFile(int file, Location& location) {
+    const std::string resolved = PathOfOpenFile(file);
     if (resolved.empty()) {
-        return Located::Unknown;
+        return StepResult::Refusal(ENOENT);
     }
-    SplitPath(resolved, location);
-    if (location.name.empty() || !OpenFolder(location)) {
-        return Located::Unknown;
-    }
-    struct stat named {};
-    if (::fstatat(location.folder.Get(), location.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
-        return Located::Elsewhere;
-    }
-    return Located::Here;
+    return OpenFolderOf(resolved, location);
 }
 
 void SyncFolder(const Location& location) {

@@ -24,17 +24,10 @@ struct Location {
 // there. CreateFailed with the system's errno where there is no such folder.
 StepResult OpenFolderOf(const std::string& path, Location& location);
 
-// How the name of an open file was looked for.
-enum class Located {
-    Here,       // `location` holds the folder and the name that lead to the file
-    Elsewhere,  // the name now leads to another file or to none: it was replaced meanwhile
-    Unknown,    // the name cannot be told (a symbolic link, and no /proc to ask)
-};
-
-// Finds the name under which `path` reached the open `file` (status `info`): `path` itself where
-// its last part is not a symbolic link, else the name the system gives for the open file.
-Located LocateOpenFile(const std::string& path, bool lastPartIsLink, int file,
-                       const struct stat& info, Location& location);
+// Opens the folder in which the open `file` has its name, as the system gives that name
+// (/proc/self/fd). Refused where the system cannot tell; CreateFailed with the errno where the
+// folder cannot be opened.
+StepResult OpenFolderOfOpenFile(int file, Location& location);
 
 // Makes the folder's entries lasting; a folder that cannot be synced is left as it is.
 void SyncFolder(const Location& location);

@@ -3,6 +3,8 @@
 
 #include "FileOutput.h"
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,44 +14,10 @@
 #include <chrono>
 #include <ctime>
 
+#include "SavePrimitives.h"
+
 namespace trov {
 namespace {
-
-// Holds SIGPIPE back in the calling thread for its lifetime. A SIGPIPE that the writes raised
-// is taken back before the old signal mask returns, so neither the default action (ending the
-// process) nor a handler sees it; one that was already pending is left alone.
-class SigpipeHeldBack {
-public:
-    SigpipeHeldBack() {
-        sigemptyset(&pipeOnly_);
-        sigaddset(&pipeOnly_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeOnly_, &savedMask_);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    }
-    SigpipeHeldBack(const SigpipeHeldBack&) = delete;
-    SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
-    ~SigpipeHeldBack() {
-        if (raised_ && !wasPending_) {
-            const timespec noWait{};
-            int taken;
-            do {
-                taken = sigtimedwait(&pipeOnly_, nullptr, &noWait);
-            } while (taken < 0 && errno == EINTR);
-        }
-        pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
-    }
-
-    void NoteBrokenPipe() { raised_ = true; }
-
-private:
-    sigset_t pipeOnly_;
-    sigset_t savedMask_;
-    bool wasPending_ = false;
-    bool raised_ = false;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -73,7 +41,6 @@ bool WaitUntilWritable(int descriptor, Clock::time_point deadline) {
 }  // namespace
 
 int WriteAll(int descriptor, std::string_view bytes) {
-    SigpipeHeldBack heldBack;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kDeviceWriteLimitMs);
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -86,14 +53,47 @@ int WriteAll(int descriptor, std::string_view bytes) {
                 return ETIMEDOUT;
             }
         } else {
-            const int error = written < 0 ? errno : EIO;
-            if (error == EPIPE) {
-                heldBack.NoteBrokenPipe();
-            }
-            return error;
+            return written < 0 ? errno : EIO;
         }
     }
     return 0;
+}
+
+bool FileSizeLimitAllows(std::size_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return true;
+    }
+    return size <= limit.rlim_cur;
+}
+
+// The signals are held back in this thread only; one that the save raised is pending for the
+// thread (or the process) once it returns, and is taken back then, unless it was pending
+// before the save began.
+SaveScope::SaveScope() {
+    sigemptyset(&held_);
+    sigaddset(&held_, SIGPIPE);
+    sigaddset(&held_, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &held_, &saved_);
+    sigemptyset(&pendingBefore_);
+    sigpending(&pendingBefore_);
+}
+
+SaveScope::~SaveScope() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        if (sigismember(&pending, signal) == 1 && sigismember(&pendingBefore_, signal) != 1) {
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, signal);
+            const timespec noWait{};
+            while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace trov

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace trov {
@@ -13,10 +14,13 @@ inline constexpr int kDeviceWriteLimitMs = 4000;
 
 // Writes all of `bytes` from the descriptor's current position. A descriptor in non-blocking
 // mode is waited on while it takes nothing, for at most kDeviceWriteLimitMs from the start of
-// the call. A reader that has gone away is a failure, never a SIGPIPE: the signal is held back
-// in the calling thread while writing, and one raised by these writes is taken back before
-// returning. Returns 0, or the errno of the failure (ETIMEDOUT when the time ran out, EIO when
-// the system wrote nothing and said nothing).
+// the call. A reader that has gone away is a failure (EPIPE); the save's SaveScope keeps the
+// signal from the process. Returns 0, or the errno of the failure (ETIMEDOUT when the time ran
+// out, EIO when the system wrote nothing and said nothing).
 int WriteAll(int descriptor, std::string_view bytes);
+
+// Whether the process may make a regular file `size` bytes long (RLIMIT_FSIZE). Checked before
+// writing, so that the limit is met as a failure of the save and not as SIGXFSZ half-way.
+bool FileSizeLimitAllows(std::size_t size);
 
 }  // namespace trov

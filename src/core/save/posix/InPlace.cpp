@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-#include "InPlace.h"
-
+// The files that saving writes: a new file beside the target, the copy of the old content kept
+// while the target is written in place, and the writing in place itself.
 #include <fcntl.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -13,7 +13,7 @@
 
 #include "FileAttributes.h"
 #include "FileOutput.h"
-#include "TemporaryFile.h"
+#include "SavePrimitives.h"
 
 namespace trov {
 namespace {
@@ -54,27 +54,6 @@ int CopyContent(int from, int to) {
         }
         return got == 0 ? 0 : errno;
     }
-}
-
-// A synced copy of the file's old content under a hidden name beside it; none where the
-// folder takes no new file or the file cannot be read.
-std::unique_ptr<TemporaryFile> KeepOldContent(const Location& location, const struct stat& info) {
-    const FileDescriptor reader(
-        ::openat(location.folder.Get(), location.name.c_str(),
-                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat read {};
-    if (!reader.IsOpen() || ::fstat(reader.Get(), &read) != 0 || read.st_ino != info.st_ino ||
-        read.st_dev != info.st_dev) {
-        return nullptr;
-    }
-    auto copy = std::make_unique<TemporaryFile>(location.folder.Get(),
-                                                HiddenName(location.name, kOldContent), 0600);
-    if (copy->Created().Failed() || CopyContent(reader.Get(), copy->Get()) != 0 ||
-        ::fsync(copy->Get()) != 0 || copy->KeepUnderHiddenName().Failed()) {
-        return nullptr;
-    }
-    SyncFolder(location);
-    return copy;
 }
 
 bool WritesChangedBlocksAnew(int file) {
@@ -129,7 +108,7 @@ int ReserveSpace(int file, const struct stat& before, std::size_t size) {
 }
 
 // Writes the bytes from the start and cuts off the rest. Returns 0 or the errno.
-int WriteOver(int file, std::string_view bytes) {
+int WriteFromStart(int file, std::string_view bytes) {
     if (::lseek(file, 0, SEEK_SET) != 0) {
         return errno;
     }
@@ -139,48 +118,157 @@ int WriteOver(int file, std::string_view bytes) {
     return ::ftruncate(file, static_cast<off_t>(bytes.size())) == 0 ? 0 : errno;
 }
 
-// Puts the old content back from the copy after writing failed with `error`.
-StepResult PutBackOldContent(int file, const struct stat& info, TemporaryFile* copy,
-                             const Location* location, int error) {
-    StepResult failed = StepResult::WriteFailure(error);
-    if (copy == nullptr) {
-        return failed;
-    }
-    if (CopyContent(copy->Get(), file) == 0 && ::ftruncate(file, info.st_size) == 0 &&
-        ::fsync(file) == 0) {
-        return failed;
-    }
-    copy->LeaveBehind();
-    failed.keptCopy = location->folderPath + "/" + copy->Name();
-    return failed;
+// A file written in place must not meet its size limit half-way.
+StepResult CheckSizeLimit(std::size_t size) {
+    return FileSizeLimitAllows(size) ? StepResult::Ok() : StepResult::WriteFailure(EFBIG);
+}
+
+StepResult Synced(int file) {
+    return ::fsync(file) == 0 ? StepResult::Ok() : StepResult::WriteFailure(errno);
 }
 
 }  // namespace
 
+NewFile::NewFile(const Place& place)
+    : place_(place), file_(place.folder.Get(), place.name, kNewContent) {}
+
+// A new log is made as any new file (the umask and the folder's default ACL apply); the
+// replacement of an existing one is the user's alone until it has taken over the old one's
+// owner, mode and attributes.
+StepResult NewFile::Create(NewFileUse use, std::size_t size) {
+    if (use == NewFileUse::Replacement && place_.appendOnly) {
+        return StepResult::Refusal(EPERM);  // a hidden name there could never be removed
+    }
+    if (StepResult allowed = CheckSizeLimit(size); allowed.Failed()) {
+        return allowed;
+    }
+    return file_.Create(use == NewFileUse::NewLog ? 0666 : 0600);
+}
+
+StepResult NewFile::Write(std::string_view bytes) {
+    const int error = WriteAll(file_.Get(), bytes);
+    return error == 0 ? StepResult::Ok() : StepResult::WriteFailure(error);
+}
+
+StepResult NewFile::TakeOver(const Target& target) {
+    return CarryOverAttributes(target.file.Get(), target.info, file_.Get());
+}
+
+StepResult NewFile::Sync() {
+    return Synced(file_.Get());
+}
+
+StepResult NewFile::LinkAs(const Place& place) {
+    if (StepResult linked = file_.LinkAs(place.name); linked.Failed()) {
+        return linked;
+    }
+    SyncFolder(place);
+    return StepResult::Ok();
+}
+
+StepResult NewFile::Replace(const Target&, const Place& place) {
+    if (StepResult renamed = file_.RenameOver(place.name); renamed.Failed()) {
+        return renamed;
+    }
+    SyncFolder(place);
+    return StepResult::Ok();
+}
+
+// The copy is read through a descriptor of its own, opened by the name the file was found
+// under and checked to be the same file.
+StepResult KeptCopy::Make(const Target& target, const Place* place) {
+    size_ = target.info.st_size;
+    if (place == nullptr || place->appendOnly) {
+        return StepResult::Refusal(EPERM);
+    }
+    if (size_ == 0) {
+        return StepResult::Ok();  // nothing to keep: putting back is cutting to nothing
+    }
+    if (StepResult allowed = CheckSizeLimit(static_cast<std::size_t>(size_)); allowed.Failed()) {
+        return allowed;
+    }
+    const FileDescriptor reader(
+        ::openat(place->folder.Get(), place->name.c_str(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat read {};
+    if (!reader.IsOpen() || ::fstat(reader.Get(), &read) != 0) {
+        return errno == EACCES ? StepResult::Refusal(errno) : StepResult::WriteFailure(errno);
+    }
+    if (read.st_ino != target.info.st_ino || read.st_dev != target.info.st_dev) {
+        return StepResult::WriteFailure(EAGAIN);  // replaced under the save: none of it is touched
+    }
+    return CopyFrom(reader.Get(), *place);
+}
+
+StepResult KeptCopy::CopyFrom(int reader, const Place& place) {
+    auto copy = std::make_unique<HiddenFile>(place.folder.Get(), place.name, kOldContent);
+    if (StepResult made = copy->Create(0600); made.Failed()) {
+        return IsClosedWay(made.error) ? StepResult::Refusal(made.error)
+                                       : StepResult::WriteFailure(made.error);
+    }
+    if (const int error = CopyContent(reader, copy->Get()); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    if (StepResult synced = Synced(copy->Get()); synced.Failed()) {
+        return synced;
+    }
+    if (StepResult named = copy->KeepUnderHiddenName(); named.Failed()) {
+        return IsClosedWay(named.error) ? StepResult::Refusal(named.error)
+                                        : StepResult::WriteFailure(named.error);
+    }
+    if (::fsync(place.folder.Get()) != 0 && errno != EBADF && errno != EINVAL) {
+        return StepResult::WriteFailure(errno);  // the copy's name is lasting before writing
+    }
+    folderPath_ = place.folderPath;
+    file_ = std::move(copy);
+    return StepResult::Ok();
+}
+
 // Setting space aside and writing both take the set-ID bits and the capability from the file,
 // so they are read before and put back after either.
-StepResult OverwriteInPlace(int file, const struct stat& info, const Location* location,
-                            std::string_view bytes) {
-    std::unique_ptr<TemporaryFile> copy;
-    if (location != nullptr && !location->appendOnly && info.st_size > 0) {
-        copy = KeepOldContent(*location, info);
+StepResult KeptCopy::PutBack(const Target& target) {
+    const int file = target.file.Get();
+    const PrivilegesKeeper privileges(file, target.info);
+    int error = 0;
+    if (file_ != nullptr) {
+        error = CopyContent(file_->Get(), file);
+    } else if (size_ != 0) {
+        error = ENOENT;  // no copy was made
     }
-    const PrivilegesKeeper privileges(file, info);
-    if (const int error = ReserveSpace(file, info, bytes.size()); error != 0) {
+    if (error == 0 && ::ftruncate(file, size_) != 0) {
+        error = errno;
+    }
+    if (error == 0 && ::fsync(file) != 0) {
+        error = errno;
+    }
+    privileges.PutBack();
+    return error == 0 ? StepResult::Ok() : StepResult::WriteFailure(error);
+}
+
+std::string KeptCopy::KeepAndName() {
+    if (file_ == nullptr) {
+        return "";
+    }
+    file_->LeaveBehind();
+    return folderPath_ + "/" + file_->Name();
+}
+
+StepResult WriteOver(Target& target, std::string_view bytes) {
+    if (StepResult allowed = CheckSizeLimit(bytes.size()); allowed.Failed()) {
+        return allowed;
+    }
+    const int file = target.file.Get();
+    const PrivilegesKeeper privileges(file, target.info);
+    if (const int error = ReserveSpace(file, target.info, bytes.size()); error != 0) {
         privileges.PutBack();
         return StepResult::WriteFailure(error);  // the content is untouched
     }
-    int error = WriteOver(file, bytes);
+    int error = WriteFromStart(file, bytes);
     privileges.PutBack();
     if (error == 0 && ::fsync(file) != 0) {
         error = errno;
     }
-    if (error != 0) {
-        StepResult failed = PutBackOldContent(file, info, copy.get(), location, error);
-        privileges.PutBack();
-        return failed;
-    }
-    return StepResult::Ok();  // the copy goes with `copy`
+    return error == 0 ? StepResult::Ok() : StepResult::WriteFailure(error);
 }
 
 }  // namespace trov

@@ -133,8 +133,9 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
          All({OldLogOfTheUser, FillSpace}), "log.txt", kNew, Unprivileged(), Ending::Write},
         {"full disk, two hard links (in place)", kSmallDisk, All({OldLog, SecondName, FillSpace}),
          "log.txt", kNew, AsRoot(), Ending::Write},
-        {"target is a mount point, the rename is refused", Tmpfs("size=1m,mode=0755"),
-         All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(), Ending::Write},
+        {"target is a mount point, written in place as the rename is refused",
+         Tmpfs("size=1m,mode=0755"), All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(),
+         Ending::Ok},
     });
 }
 

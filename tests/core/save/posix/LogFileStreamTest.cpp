@@ -219,7 +219,9 @@ TEST_F(LogFileTest, InPlaceSaveKilledAnywhereKeepsTheOldLogWholeBesideIt) {
         const std::string content = ReadFile(path);
         if (content != old && content != text) {
             ++torn;
-            EXPECT_TRUE(ReadFile(Path(".log.txt.trov-old")) == old) << "the old log is lost";
+            const std::vector<std::string> copies = KeptCopies(dir_, "log.txt");
+            ASSERT_EQ(copies.size(), 1u) << "the old log is lost";
+            EXPECT_TRUE(ReadFile(copies.front()) == old) << "the old log is lost";
         }
         ASSERT_EQ(Save(path, old).ending, Ending::Ok);
         EXPECT_EQ(Entries(dir_), (std::set<std::string>{"log.txt", "other.txt"}));

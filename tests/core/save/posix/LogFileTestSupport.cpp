@@ -58,6 +58,16 @@ std::set<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> KeptCopies(const std::string& folder, const std::string& name) {
+    std::vector<std::string> copies;
+    for (const std::string& entry : Entries(folder)) {
+        if (entry.starts_with("." + name + ".trov-old.")) {
+            copies.push_back(folder + "/" + entry);
+        }
+    }
+    return copies;
+}
+
 std::string Check(int result, const std::string& what) {
     return result == 0 ? "" : what + ": " + std::strerror(errno);
 }

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trov::logfile_test {
 
@@ -42,6 +43,10 @@ struct stat StatOf(const std::string& path);
 
 // Every name in a folder, hidden ones included, so that a temporary file left behind shows.
 std::set<std::string> Entries(const std::string& folder);
+
+// The copies of `name`'s old content that in-place saves keep beside it in the folder (hidden,
+// each save's own name), as paths.
+std::vector<std::string> KeptCopies(const std::string& folder, const std::string& name);
 
 // "" when a set-up step's system call returned 0; else what failed and the system's reason.
 std::string Check(int result, const std::string& what);

@@ -1,0 +1,179 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
+// Saving a log, the same decision on every system. Read it from WriteLogFile down: the numbered
+// steps lead from the path the user chose to the new log in its place. Each system supplies only
+// its primitives (SavePrimitives.h beside its sources; SaveStep.h lists them), which all report a
+// StepResult with the system's own error code.
+#include <trov/LogFile.h>
+
+#include <string>
+#include <string_view>
+
+#include <trov/Errors.h>
+
+#include "SavePrimitives.h"
+#include "SaveStep.h"
+
+namespace trov {
+namespace {
+
+// How often the path is opened again when its file was replaced or made while the save went on.
+constexpr int kOpenAttempts = 3;
+
+// Step 3: a new log. The bytes go to a hidden file of this save's own, which gets the name only
+// once it is complete and synced, and only where no file has it yet.
+StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
+    Place place;
+    if (StepResult found = PlaceOfNewFile(path, place); found.Failed()) {
+        return found;
+    }
+    NewFile file(place);
+    if (StepResult made = file.Create(NewFileUse::NewLog, bytes.size()); made.Failed()) {
+        return made;
+    }
+    if (StepResult written = file.Write(bytes); written.Failed()) {
+        return written;
+    }
+    if (StepResult synced = file.Sync(); synced.Failed()) {
+        return synced;
+    }
+    if (StepResult linked = file.LinkAs(place); linked.Failed()) {
+        return linked;
+    }
+    RemoveLeftovers(place);  // Step 8, as below
+    return StepResult::Ok();
+}
+
+// A failure that means the system does not allow this way here (a folder that takes no new
+// file, an owner or attribute the new file cannot get, a name that cannot be renamed over),
+// so that writing in place may still do: a refusal. Anything else stays what it is.
+StepResult RefusalWhereClosed(StepResult result) {
+    if (result.Failed() && IsClosedWay(result.error)) {
+        return StepResult::Refusal(result.error);
+    }
+    return result;
+}
+
+// Step 6: an existing file with one name, replaced by a new file made like it. The old content
+// is whole until the new one, complete and synced, takes its name.
+StepResult ReplaceByNewFile(Target& target, const Place& place, std::string_view bytes) {
+    NewFile file(place);
+    if (StepResult made = file.Create(NewFileUse::Replacement, bytes.size()); made.Failed()) {
+        return RefusalWhereClosed(made);  // 6.1 a hidden file of this save's own
+    }
+    if (StepResult written = file.Write(bytes); written.Failed()) {
+        return written;  // 6.2 the content
+    }
+    if (StepResult taken = file.TakeOver(target); taken.Failed()) {
+        return RefusalWhereClosed(taken);  // 6.3 the old file's owner, mode and attributes
+    }
+    if (StepResult synced = file.Sync(); synced.Failed()) {
+        return synced;  // 6.4 on the disk before it takes the name
+    }
+    return RefusalWhereClosed(file.Replace(target, place));  // 6.5 the name
+}
+
+// Step 7: the file itself is written over. A copy of the old content is made and synced first;
+// only a folder that takes no copy lets the writing go on without one. Should writing fail, the
+// copy is put back; where even that fails, it stays and the error names it.
+StepResult WriteInPlace(Target& target, const Place* place, std::string_view bytes) {
+    KeptCopy copy;
+    if (StepResult kept = copy.Make(target, place); kept.Failed() && !kept.Refused()) {
+        return kept;  // 7.1 no copy for want of resources: the old content stays untouched
+    }
+    StepResult written = WriteOver(target, bytes);  // 7.2 room, the bytes, synced
+    if (!written.Failed()) {
+        return written;
+    }
+    if (StepResult back = copy.PutBack(target); back.Failed()) {
+        written.keptCopy = copy.KeepAndName();  // 7.3 the old content stays in the copy
+    }
+    return written;
+}
+
+// Steps 4 to 7 for a regular file that the path reached. Nothing (a refusal with the busy code)
+// when the name leads elsewhere now, so that the path is opened again.
+StepResult WriteExisting(const std::string& path, Target& target, std::string_view bytes) {
+    SaverLock lock;
+    if (StepResult locked = lock.Take(target); locked.Failed()) {
+        return locked;  // Step 4: another save of the file that does not end in time
+    }
+    Place place;
+    Found found = Found::Unknown;
+    if (StepResult looked = FindPlace(path, target, place, found); looked.Failed()) {
+        return looked;  // Step 5: where the file is named
+    }
+    if (found == Found::Elsewhere) {
+        return StepResult::Refusal(kBusyError);
+    }
+    StepResult saved = StepResult::Refusal(0);
+    if (found == Found::Here && !target.MustStayTheSameFile()) {
+        saved = ReplaceByNewFile(target, place, bytes);  // Step 6
+    }
+    if (saved.Refused()) {
+        saved = WriteInPlace(target, found == Found::Here ? &place : nullptr, bytes);  // Step 7
+    }
+    if (!saved.Failed() && found == Found::Here) {
+        RemoveLeftovers(place);  // Step 8: what killed saves of this file left
+    }
+    return saved;
+}
+
+StepResult Save(const std::string& path, std::string_view bytes) {
+    // Step 1: a path that no file can have is refused before anything is touched.
+    if (path.find('\0') != std::string::npos) {
+        return StepResult::CreateFailure(kInvalidPathError);
+    }
+    const SaveScope scope;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // Step 2: what the path names, opened as any program opening it for writing would.
+        Target target;
+        if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
+            return opened;
+        }
+        StepResult saved = StepResult::Refusal(kBusyError);
+        switch (target.Kind()) {
+            case TargetKind::Missing:  // Step 3
+                saved = WriteNewFile(path, bytes);
+                if (saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error)) {
+                    continue;  // another program made the file meanwhile
+                }
+                return saved;
+            case TargetKind::Stream:  // a pipe or a device is written as it is
+                return WriteStream(target, bytes);
+            case TargetKind::Regular:  // Steps 4 to 8
+                saved = WriteExisting(path, target, bytes);
+                break;
+        }
+        if (!saved.Refused()) {
+            if (saved.Failed()) {
+                DiscardCreated(target);  // a failed save leaves no file that it made
+            }
+            return saved;
+        }
+    }
+    return StepResult::CreateFailure(kBusyError);
+}
+
+}  // namespace
+
+void WriteLogFile(const std::string& path, std::string_view bytes) {
+    const StepResult result = Save(path, bytes);
+    switch (result.kind) {
+        case StepResult::Kind::Done:
+            return;
+        case StepResult::Kind::Refused:
+        case StepResult::Kind::CreateFailed:
+            throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
+                                   DescribeError(result.error));
+        case StepResult::Kind::WriteFailed:
+            if (result.keptCopy.empty()) {
+                throw EStreamWriteError();
+            }
+            throw EStreamWriteError("Stream write error. The old content is kept in \"" +
+                                    AbsolutePath(result.keptCopy) + "\"");
+    }
+}
+
+}  // namespace trov

@@ -1,0 +1,198 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
+// Opening what the path names, finding where it is named, and the texts of the create error.
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "FileOutput.h"
+#include "SavePrimitives.h"
+
+namespace trov {
+namespace {
+
+// As many links as the system follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The folder part of a path, for a link's relative target.
+std::string FolderPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the path's last part reaches its file through the link of an open descriptor
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link leading to one): such a path names the
+// open file itself, whatever name that file has. Only the links are read here; the file is
+// opened by the system's resolution as any other.
+bool ReachesThroughDescriptor(std::string path) {
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        struct statfs system {};
+        if (!name.IsOpen() || ::fstat(name.Get(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+            ::fstatfs(name.Get(), &system) != 0) {
+            return false;
+        }
+        if (system.f_type == PROC_SUPER_MAGIC) {
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(name.Get(), "", target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target[0] == '/' ? target : FolderPart(path) + "/" + target;
+    }
+    return false;
+}
+
+// Whether the path, links followed, names nothing yet.
+bool LeadsNowhere(const std::string& path) {
+    const FileDescriptor file(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    return !file.IsOpen() && errno == ENOENT;
+}
+
+// Whether the file was made just now by the opening: empty, and the user's own.
+bool MadeJustNow(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_size == 0 && info.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+TargetKind Target::Kind() const {
+    if (!file.IsOpen()) {
+        return TargetKind::Missing;
+    }
+    return S_ISREG(info.st_mode) ? TargetKind::Regular : TargetKind::Stream;
+}
+
+// Opens the file with the flags of an ordinary open for writing, so that the system applies
+// its own rules to links and to files planted in shared folders, and refuses what it would
+// refuse any program; but without truncating, as the old content must stay until the new one
+// is complete. Non-blocking, so that a pipe without a reader cannot hang. A path that names
+// nothing is left for a new file; a link that leads nowhere makes its file, as it would for
+// any program, and the save removes it again should it fail.
+StepResult OpenTarget(const std::string& path, Target& target) {
+    {
+        const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!name.IsOpen()) {
+            return errno == ENOENT ? StepResult::Ok() : StepResult::CreateFailure(errno);
+        }
+        if (::fstat(name.Get(), &target.info) != 0) {
+            return StepResult::CreateFailure(errno);
+        }
+        target.lastPartIsLink = S_ISLNK(target.info.st_mode);
+    }
+    // A link that leads nowhere yet: the opening makes its file.
+    const bool leadsNowhere = target.lastPartIsLink && LeadsNowhere(path);
+    target.file.Reset(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    target.created = leadsNowhere && target.file.IsOpen();
+    if (!target.file.IsOpen() || ::fstat(target.file.Get(), &target.info) != 0) {
+        return StepResult::CreateFailure(errno);
+    }
+    target.created = target.created && MadeJustNow(target.info);
+    target.namesDescriptor = target.lastPartIsLink && ReachesThroughDescriptor(path);
+    return StepResult::Ok();
+}
+
+StepResult WriteStream(Target& target, std::string_view bytes) {
+    if (const int error = WriteAll(target.file.Get(), bytes); error != 0) {
+        return StepResult::WriteFailure(error);
+    }
+    return target.file.Close() ? StepResult::Ok() : StepResult::WriteFailure(errno);
+}
+
+void DiscardCreated(Target& target) {
+    struct stat now {};
+    if (!target.created || ::fstat(target.file.Get(), &now) != 0 || !MadeJustNow(now)) {
+        return;
+    }
+    Place place;
+    Found found = Found::Unknown;
+    if (!FindPlace("", target, place, found).Failed() && found == Found::Here) {
+        ::unlinkat(place.folder.Get(), place.name.c_str(), 0);
+        SyncFolder(place);
+    }
+}
+
+StepResult PlaceOfNewFile(const std::string& path, Place& place) {
+    return OpenFolderOf(path, place);
+}
+
+StepResult FindPlace(const std::string& path, Target& target, Place& place, Found& found) {
+    if (::fstat(target.file.Get(), &target.info) != 0) {
+        return StepResult::CreateFailure(errno);
+    }
+    const bool named = !path.empty() && !target.lastPartIsLink;
+    found = Found::Elsewhere;
+    if (target.info.st_nlink == 0) {
+        return StepResult::Ok();  // removed while the save waited for it
+    }
+    const StepResult located =
+        named ? OpenFolderOf(path, place) : OpenFolderOfOpenFile(target.file.Get(), place);
+    if (located.Refused()) {
+        found = Found::Unknown;
+        return StepResult::Ok();
+    }
+    if (located.Failed()) {
+        const bool gone = located.error == ENOENT || located.error == ENOTDIR;
+        return gone ? StepResult::Ok() : located;
+    }
+    struct stat there {};
+    if (::fstatat(place.folder.Get(), place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? StepResult::Ok()
+                                                   : StepResult::CreateFailure(errno);
+    }
+    if (there.st_dev == target.info.st_dev && there.st_ino == target.info.st_ino) {
+        found = Found::Here;
+    }
+    return StepResult::Ok();
+}
+
+void RemoveLeftovers(const Place& place) {
+    RemoveHiddenFilesLeftBehind(place.folder.Get(), place.name);
+}
+
+bool IsNameTaken(long error) {
+    return error == EEXIST;
+}
+
+// What the system says where it does not allow a way here (folders, owners, modes and
+// attributes it cannot represent, a name that is a mount point), as opposed to a full disk, a
+// lack of resources or an I/O error.
+bool IsClosedWay(long error) {
+    static constexpr long kClosed[] = {EPERM, EACCES, EROFS, EOPNOTSUPP, ENOSYS, EINVAL, EBUSY};
+    return std::find(std::begin(kClosed), std::end(kClosed), error) != std::end(kClosed);
+}
+
+// The path as the user sees it in a message: made absolute against the current folder and
+// cleaned of "." and ".." parts, without resolving symbolic links. A NUL byte, which no file
+// name can hold, shows as "?".
+std::string AbsolutePath(std::string path) {
+    std::replace(path.begin(), path.end(), '\0', '?');
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+// The system's description of an error, without trailing blanks, control characters or full
+// stops (the error box adds its own full stop).
+std::string DescribeError(long error) {
+    std::string text = std::strerror(static_cast<int>(error));
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace trov
