@@ -9,35 +9,48 @@
 namespace trov {
 
 // Writes `bytes` as the whole content of the file at `path`, replacing any file of that name;
-// nothing is added. The system resolves the path under its own rules, as for any program that
-// opens it for writing: symbolic links are followed where the system follows them (a link's
-// target is written and the link stays), and what it refuses any program (a link or a file
-// planted by another user in a shared folder) is refused with the create error.
+// nothing is added. The same promises hold on every system:
 //
-// Why a new file first: the bytes go to a file beside the target that has no name, or only a
-// hidden one, until it is complete and synced, and which then takes the target's place. So the
-// old log is whole until the new one is, whatever fails or however the program is stopped. The
-// new file is given the old one's mode (set-ID bits included, where allowed), owner, access
-// control list and other extended attributes after its last byte. A new log appears under its
-// name only when complete.
+// 1. The system resolves the path under its own rules, as for any program that opens it for
+//    writing: links are followed where the system follows them (a link's target is written and
+//    the link stays), and what it refuses any program (a link or a file planted by another user
+//    in a shared folder) is refused with the create error.
+// 2. A new file first. The bytes go to a file beside the target that has no name, or a hidden
+//    one of this save's own that nobody can tell in advance, until it is complete and on the
+//    disk; then it takes the target's place, made like the old one (mode, owner where allowed,
+//    access control list, other attributes). A new log appears under its name only complete.
+// 3. In place only where it must be: the file has several names (all show the new content), the
+//    path names an open file (/dev/stdout, a descriptor's link), the folder takes no new file, or
+//    the system refuses to put a new file at the name (a mount point, another owner). A copy of
+//    the old content is then made and put on the disk before the file is touched, and put back
+//    if writing fails; only a folder that takes no copy lets the writing go on without one, and
+//    then the room for the new content is made sure of first.
+// 4. Saves of the same file by this program take turns, waiting a few seconds at most; nobody
+//    who may only read the file can stop or delay them.
+// 5. A pipe or device is written to as it is, for a few seconds at most in all; one whose reader
+//    has gone fails the save, and no signal (a broken pipe, the file size limit) ends the
+//    process.
+// 6. A lack of resources (descriptors, memory, the size limit, disk space, an I/O error) is an
+//    error with the old log whole, never a reason to take a less safe way.
+// 7. No hidden file is left behind, and a failed save leaves no file that was not there before;
+//    hidden files that a killed save left are removed by the next save of the same file when
+//    they are the user's own and no save is using them.
 //
-// When in place: where the folder takes no new file (or lets none be removed), the new one
-// cannot be made like the old (another owner, say), or the file has several hard links, the
-// file itself is written over. A copy of the old content is then kept beside it where the folder
-// allows, and put back if writing fails; elsewhere the room for the new content is made sure of
-// before the old content is touched.
-//
-// One save at a time: saves of the same file wait for each other, for a few seconds at most.
-// A pipe or device is written to as it is, for a few seconds at most in all; one whose reader
-// has gone fails the save (never with SIGPIPE).
+// Where a system cannot keep a promise:
+// - POSIX: the turns of promise 4 are kept between saves of one user (the lock lives in a
+//   folder only that user can reach: $XDG_RUNTIME_DIR, else /tmp/trov-<uid>); two users who may
+//   both write one file do not wait for each other, and where no such folder can be had, saves
+//   go on without turns. Without /proc, a file reached through a symbolic link cannot be
+//   located, so it is written in place without a copy.
+// - Windows: the turns of promise 4 come from opening the file without sharing, so any program
+//   that holds the file open without sharing delays the save the same way.
 //
 // Throws EFileCreateError("Cannot create file \"<absolute path>\". <description>") when the
 // file cannot be created or opened for writing (also for a path holding a NUL byte, a link
 // chain longer than the system follows, or another save of the file that does not end in
 // time), EStreamWriteError when writing fails or falls short. Either way the old content is
 // whole: in the file, or, where it could not be put back, in the kept copy that the write
-// error's message names. No hidden file is left behind; one left by a killed save is removed
-// by the next save of the same file.
+// error's message names.
 void WriteLogFile(const std::string& path, std::string_view bytes);
 
 }  // namespace trov
