@@ -56,6 +56,12 @@ FileDescriptor OpenPrivateFolder() {
     return OpenFolder(own);
 }
 
+// Whether a failure was for want of descriptors or memory: an error of the save, never a
+// reason to go on without turns.
+bool LackOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 FileDescriptor OpenLockFile() {
     const FileDescriptor folder = OpenPrivateFolder();
     if (!folder.IsOpen()) {
@@ -80,9 +86,11 @@ off_t ByteOf(const struct stat& info) {
 }  // namespace
 
 StepResult SaverLock::Take(const Target& target) {
+    errno = 0;
     file_ = OpenLockFile();
     if (!file_.IsOpen()) {
-        return StepResult::Ok();  // nowhere to keep a lock: the save goes on without one
+        // Nowhere to keep a lock: the save goes on without one.
+        return LackOfResources(errno) ? StepResult::CreateFailure(errno) : StepResult::Ok();
     }
     struct flock byte {};
     byte.l_type = F_WRLCK;

@@ -31,28 +31,32 @@ std::string FolderPart(const std::string& path) {
 // Whether the path's last part reaches its file through the link of an open descriptor
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link leading to one): such a path names the
 // open file itself, whatever name that file has. Only the links are read here; the file is
-// opened by the system's resolution as any other.
-bool ReachesThroughDescriptor(std::string path) {
+// opened by the system's resolution as any other. Returns 1 for yes, 0 for no, or -errno where
+// the links could not be read for want of resources.
+int ReachesThroughDescriptor(std::string path) {
     for (int link = 0; link <= kMaxLinks; ++link) {
         const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!name.IsOpen()) {
+            return errno == EMFILE || errno == ENFILE || errno == ENOMEM ? -errno : 0;
+        }
         struct stat info {};
         struct statfs system {};
-        if (!name.IsOpen() || ::fstat(name.Get(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        if (::fstat(name.Get(), &info) != 0 || !S_ISLNK(info.st_mode) ||
             ::fstatfs(name.Get(), &system) != 0) {
-            return false;
+            return 0;
         }
         if (system.f_type == PROC_SUPER_MAGIC) {
-            return true;
+            return 1;
         }
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlinkat(name.Get(), "", target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-            return false;
+            return 0;
         }
         target.resize(static_cast<std::size_t>(length));
         path = target[0] == '/' ? target : FolderPart(path) + "/" + target;
     }
-    return false;
+    return 0;
 }
 
 // Whether the path, links followed, names nothing yet.
@@ -101,7 +105,11 @@ StepResult OpenTarget(const std::string& path, Target& target) {
         return StepResult::CreateFailure(errno);
     }
     target.created = target.created && MadeJustNow(target.info);
-    target.namesDescriptor = target.lastPartIsLink && ReachesThroughDescriptor(path);
+    const int throughDescriptor = target.lastPartIsLink ? ReachesThroughDescriptor(path) : 0;
+    if (throughDescriptor < 0) {
+        return StepResult::CreateFailure(-throughDescriptor);
+    }
+    target.namesDescriptor = throughDescriptor == 1;
     return StepResult::Ok();
 }
 
