@@ -25,6 +25,7 @@
 #include "LogFileSituation.h"
 #include "LogFileTestSupport.h"
 #include "SaveProgram.h"
+#include "SaveTrace.h"
 
 namespace trov::logfile_test {
 namespace {
@@ -470,6 +471,33 @@ TEST_F(LogFileAttackTest, FileSizeLimitBelowTheOldLogIsNoDeathBySignal) {
         ASSERT_TRUE(ending.exited) << ending;
         EXPECT_TRUE(ending.code == 0 || ending.code == 1 || ending.code == 2) << ending;
         ExpectLog(folder, kind, ending.code == 0 ? small : kOld);
+    }
+}
+
+// What a save writes counts only once it is synced: the new file before it gets the log's
+// name, the copy of the old text before the log is first written in place, and the log written
+// in place before the save reports success. Read from a trace of each kind of save.
+TEST_F(LogFileAttackTest, EveryStepThatCountsComesAfterASync) {
+    ProgramRun traced;
+    traced.strace = {"-f", "-qq", "-s", "4096", "-e", "trace=%file,%desc,sched_yield"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string text = TextFile("text", kNew);
+    for (const LogKind& kind : kLogKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Path(std::string("f-") + kind.name);
+        MakeLog(folder, kind);
+        const ProgramEnding ending = RunSaveProgram(traced, folder + "/log.txt", text);
+        ASSERT_TRUE(ending.exited && ending.code == 0) << ending;
+        const SyncReport report = ReadSyncs(ending.trace, "log.txt", true);
+        EXPECT_TRUE(kind.secondName ? report.targetWritten : report.targetNamed)
+            << "the trace shows no " << (kind.secondName ? "writing in place" : "replacing")
+            << ":\n"
+            << ending.trace;
+        for (const std::string& fault : report.faults) {
+            ADD_FAILURE() << fault;
+        }
     }
 }
 
