@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -113,6 +114,49 @@ std::map<std::string, ino_t> Without(std::map<std::string, ino_t> all,
     return all;
 }
 
+// A way the old log can be: none, one name (replaced), two names (written in place).
+struct LogKind {
+    const char* name;
+    bool oldLog;
+    bool secondName;
+};
+
+const LogKind kLogKinds[] = {
+    {"a new log", false, false},
+    {"one name (replaced)", true, false},
+    {"two names (written in place)", true, true},
+};
+
+// Makes the log of `kind` with the old text in a new folder `folder`.
+void MakeLog(const std::string& folder, const LogKind& kind) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    if (kind.oldLog) {
+        CreateFile(folder + "/log.txt", kOld);
+    }
+    if (kind.secondName) {
+        ASSERT_EQ(::link((folder + "/log.txt").c_str(), (folder + "/other.txt").c_str()), 0);
+    }
+}
+
+// Checks that the folder holds the log of `kind` with `text` under each of its names, and
+// nothing else.
+void ExpectLog(const std::string& folder, const LogKind& kind, const std::string& text) {
+    std::set<std::string> names = {"log.txt"};
+    if (kind.secondName) {
+        names.insert("other.txt");
+    }
+    if (!kind.oldLog && text == kOld) {
+        names.clear();  // the old state: no log
+    }
+    EXPECT_EQ(Entries(folder), names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(ReadFile(folder + "/" + name) == text)
+            << name << " holds " << ReadFile(folder + "/" + name).size() << " bytes of "
+            << ReadFile(folder + "/" + name).substr(0, 1) << ", not the "
+            << (text == kOld ? "old" : "new") << " text";
+    }
+}
+
 // A long name as a message shows it: its end, cut between characters.
 std::string Shown(const std::string& name) {
     std::size_t start = name.size() > 24 ? name.size() - 24 : 0;
@@ -124,6 +168,20 @@ std::string Shown(const std::string& name) {
 
 class LogFileAttackTest : public SituationTable {
 protected:
+    // Saves `text` with the program run as `run` to a log of each kind, each in a folder of its
+    // own, and checks how each save ended.
+    void SaveEveryLogKind(const ProgramRun& run, const std::string& text,
+                          const std::function<void(const LogKind&, const std::string&,
+                                                   const ProgramEnding&)>& check) {
+        const std::string textFile = TextFile("text", text);
+        for (const LogKind& kind : kLogKinds) {
+            SCOPED_TRACE(kind.name);
+            const std::string folder = Path(std::string("f-") + kind.name);
+            MakeLog(folder, kind);
+            check(kind, folder, RunSaveProgram(run, folder + "/log.txt", textFile));
+        }
+    }
+
     // Writes `text` into a file of the test's own and returns its path.
     std::string TextFile(const std::string& name, const std::string& text) {
         const std::string path = Path(name);
@@ -285,8 +343,14 @@ TEST_F(LogFileAttackTest, KilledInPlaceSaveBesideAnotherUsersEntryLeavesAWholeTe
 
 // Another user who may only read the log holds a lock on it, through a descriptor open for
 // reading; the lock is held by a process of that user until the situation ends.
-Step ReaderHoldsALock(int kind) {
+// The kinds of lock a reader may take.
+enum class ReaderLock { Shared, Exclusive, Read };
+
+Step ReaderHoldsALock(ReaderLock kind) {
     return [kind](const std::string& f) {
+        if (!IsRoot()) {
+            return std::string("acting as another user needs root");
+        }
         int ready[2];
         int hold[2];
         if (::pipe(ready) != 0 || ::pipe(hold) != 0) {
@@ -301,8 +365,11 @@ Step ReaderHoldsALock(int kind) {
                                  ? ::open(log.c_str(), O_RDONLY)
                                  : -1;
             const struct flock range { F_RDLCK, SEEK_SET, 0, 0, 0 };
-            const bool locked = file >= 0 && (kind == F_RDLCK ? ::fcntl(file, F_SETLK, &range)
-                                                              : ::flock(file, kind)) == 0;
+            const bool locked =
+                file >= 0 &&
+                (kind == ReaderLock::Read
+                     ? ::fcntl(file, F_SETLK, &range)
+                     : ::flock(file, kind == ReaderLock::Shared ? LOCK_SH : LOCK_EX)) == 0;
             if (locked && ::write(ready[1], "l", 1) == 1) {
                 char ignored;
                 [[maybe_unused]] const ssize_t ended = ::read(hold[0], &ignored, 1);
@@ -326,28 +393,28 @@ TEST_F(LogFileAttackTest, ReadersLockDoesNotStopTheSave) {
     RunTable({
         {"a shared lock (flock)",
          {},
-         All({logOfTheUser, ReaderHoldsALock(LOCK_SH)}),
+         All({logOfTheUser, ReaderHoldsALock(ReaderLock::Shared)}),
          "log.txt",
          kNew,
          user,
          Ending::Ok},
         {"an exclusive lock (flock)",
          {},
-         All({logOfTheUser, ReaderHoldsALock(LOCK_EX)}),
+         All({logOfTheUser, ReaderHoldsALock(ReaderLock::Exclusive)}),
          "log.txt",
          kNew,
          user,
          Ending::Ok},
         {"a read lock (fcntl)",
          {},
-         All({logOfTheUser, ReaderHoldsALock(F_RDLCK)}),
+         All({logOfTheUser, ReaderHoldsALock(ReaderLock::Read)}),
          "log.txt",
          kNew,
          user,
          Ending::Ok},
         {"an exclusive lock (flock), two hard links (in place)",
          {},
-         All({logOfTheUser, SecondName, ReaderHoldsALock(LOCK_EX)}),
+         All({logOfTheUser, SecondName, ReaderHoldsALock(ReaderLock::Exclusive)}),
          "log.txt",
          kNew,
          user,
@@ -389,49 +456,6 @@ TEST_F(LogFileAttackTest, LackOfDescriptorsNeverMeansWritingInPlace) {
     });
 }
 
-// A way the old log can be: none, one name (replaced), two names (written in place).
-struct LogKind {
-    const char* name;
-    bool oldLog;
-    bool secondName;
-};
-
-const LogKind kLogKinds[] = {
-    {"a new log", false, false},
-    {"one name (replaced)", true, false},
-    {"two names (written in place)", true, true},
-};
-
-// Makes the log of `kind` with the old text in a new folder `folder`.
-void MakeLog(const std::string& folder, const LogKind& kind) {
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    if (kind.oldLog) {
-        CreateFile(folder + "/log.txt", kOld);
-    }
-    if (kind.secondName) {
-        ASSERT_EQ(::link((folder + "/log.txt").c_str(), (folder + "/other.txt").c_str()), 0);
-    }
-}
-
-// Checks that the folder holds the log of `kind` with `text` under each of its names, and
-// nothing else.
-void ExpectLog(const std::string& folder, const LogKind& kind, const std::string& text) {
-    std::set<std::string> names = {"log.txt"};
-    if (kind.secondName) {
-        names.insert("other.txt");
-    }
-    if (!kind.oldLog && text == kOld) {
-        names.clear();  // the old state: no log
-    }
-    EXPECT_EQ(Entries(folder), names);
-    for (const std::string& name : names) {
-        EXPECT_TRUE(ReadFile(folder + "/" + name) == text)
-            << name << " holds " << ReadFile(folder + "/" + name).size() << " bytes of "
-            << ReadFile(folder + "/" + name).substr(0, 1) << ", not the "
-            << (text == kOld ? "old" : "new") << " text";
-    }
-}
-
 // Every sync fails (an I/O error): the save ends with an error and the old log whole under
 // every name, for nothing it wrote is known to be on the disk.
 TEST_F(LogFileAttackTest, FailingSyncsKeepTheOldLogWhole) {
@@ -441,15 +465,12 @@ TEST_F(LogFileAttackTest, FailingSyncsKeepTheOldLogWhole) {
     if (const std::string why = SaveProgramUnavailable(syncsFail); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string text = TextFile("text", kNew);
-    for (const LogKind& kind : kLogKinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string folder = Path(std::string("f-") + kind.name);
-        MakeLog(folder, kind);
-        const ProgramEnding ending = RunSaveProgram(syncsFail, folder + "/log.txt", text);
-        EXPECT_TRUE(ending.exited && (ending.code == 1 || ending.code == 2)) << ending;
-        ExpectLog(folder, kind, kOld);
-    }
+    SaveEveryLogKind(
+        syncsFail, kNew,
+        [](const LogKind& kind, const std::string& folder, const ProgramEnding& ending) {
+            EXPECT_TRUE(ending.exited && (ending.code == 1 || ending.code == 2)) << ending;
+            ExpectLog(folder, kind, kOld);
+        });
 }
 
 // A file size limit below the old log's size, with SIGXFSZ at its default action (which ends
@@ -462,16 +483,13 @@ TEST_F(LogFileAttackTest, FileSizeLimitBelowTheOldLogIsNoDeathBySignal) {
         GTEST_SKIP() << why;
     }
     const std::string small(100, 's');
-    const std::string text = TextFile("text", small);
-    for (const LogKind& kind : kLogKinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string folder = Path(std::string("f-") + kind.name);
-        MakeLog(folder, kind);
-        const ProgramEnding ending = RunSaveProgram(limited, folder + "/log.txt", text);
-        ASSERT_TRUE(ending.exited) << ending;
-        EXPECT_TRUE(ending.code == 0 || ending.code == 1 || ending.code == 2) << ending;
-        ExpectLog(folder, kind, ending.code == 0 ? small : kOld);
-    }
+    SaveEveryLogKind(
+        limited, small,
+        [&small](const LogKind& kind, const std::string& folder, const ProgramEnding& ending) {
+            ASSERT_TRUE(ending.exited) << ending;
+            EXPECT_TRUE(ending.code == 0 || ending.code == 1 || ending.code == 2) << ending;
+            ExpectLog(folder, kind, ending.code == 0 ? small : kOld);
+        });
 }
 
 // What a save writes counts only once it is synced: the new file before it gets the log's
@@ -483,22 +501,18 @@ TEST_F(LogFileAttackTest, EveryStepThatCountsComesAfterASync) {
     if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string text = TextFile("text", kNew);
-    for (const LogKind& kind : kLogKinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string folder = Path(std::string("f-") + kind.name);
-        MakeLog(folder, kind);
-        const ProgramEnding ending = RunSaveProgram(traced, folder + "/log.txt", text);
-        ASSERT_TRUE(ending.exited && ending.code == 0) << ending;
-        const SyncReport report = ReadSyncs(ending.trace, "log.txt", true);
-        EXPECT_TRUE(kind.secondName ? report.targetWritten : report.targetNamed)
-            << "the trace shows no " << (kind.secondName ? "writing in place" : "replacing")
-            << ":\n"
-            << ending.trace;
-        for (const std::string& fault : report.faults) {
-            ADD_FAILURE() << fault;
-        }
-    }
+    SaveEveryLogKind(traced, kNew,
+                     [](const LogKind& kind, const std::string&, const ProgramEnding& ending) {
+                         ASSERT_TRUE(ending.exited && ending.code == 0) << ending;
+                         const SyncReport report = ReadSyncs(ending.trace, "log.txt", true);
+                         EXPECT_TRUE(kind.secondName ? report.targetWritten : report.targetNamed)
+                             << "the trace shows no "
+                             << (kind.secondName ? "writing in place" : "replacing") << ":\n"
+                             << ending.trace;
+                         for (const std::string& fault : report.faults) {
+                             ADD_FAILURE() << fault;
+                         }
+                     });
 }
 
 // A file mounted over the log cannot be replaced; it is written in place, so that the new text
