@@ -136,35 +136,25 @@ bool WriteSetting(const char* file, const std::string& value) {
     return written;
 }
 
-// Sets the system settings a situation needs and puts the old values back when it goes.
-class SettingsForSituation {
-public:
-    explicit SettingsForSituation(const std::vector<SystemSetting>& settings) {
-        for (const SystemSetting& setting : settings) {
-            const std::string old = ReadSetting(setting.file);
-            if (old.empty() || !WriteSetting(setting.file, setting.value)) {
-                unmet_ = std::string("cannot set ") + setting.file + " (shared by the system; " +
-                         "the tests set it only as root)";
-                return;
-            }
-            saved_.emplace_back(setting.file, old);
-        }
-    }
-    SettingsForSituation(const SettingsForSituation&) = delete;
-    SettingsForSituation& operator=(const SettingsForSituation&) = delete;
-    ~SettingsForSituation() {
-        for (const auto& [file, value] : saved_) {
-            WriteSetting(file, value);
-        }
-    }
-    const std::string& Unmet() const { return unmet_; }
-
-private:
-    std::vector<std::pair<const char*, std::string>> saved_;
-    std::string unmet_;
-};
-
 }  // namespace
+
+SettingsForSituation::SettingsForSituation(const std::vector<SystemSetting>& settings) {
+    for (const SystemSetting& setting : settings) {
+        const std::string old = ReadSetting(setting.file);
+        if (old.empty() || !WriteSetting(setting.file, setting.value)) {
+            unmet_ = std::string("cannot set ") + setting.file + " (shared by the system; " +
+                     "the tests set it only as root)";
+            return;
+        }
+        saved_.emplace_back(setting.file, old);
+    }
+}
+
+SettingsForSituation::~SettingsForSituation() {
+    for (const auto& [file, value] : saved_) {
+        WriteSetting(file, value);
+    }
+}
 
 Step All(std::vector<Step> steps) {
     return [steps](const std::string& folder) {
@@ -247,6 +237,23 @@ void CheckSituation(const Situation& situation, const SituationReport& report) {
                                           << Describe(report.after);
 }
 
+void SituationTable::RunTable(const std::vector<Situation>& situations,
+                              const SituationCheck& check) {
+    std::string skipped;
+    for (std::size_t row = 0; row < situations.size(); ++row) {
+        const SituationReport report =
+            RunSituation(situations[row], Path("row" + std::to_string(row)));
+        if (!report.skipped.empty()) {
+            skipped += std::string("\n  ") + situations[row].name + ": " + report.skipped;
+            continue;
+        }
+        check(situations[row], report);
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << "rows not set up on this machine:" << skipped;
+    }
+}
+
 std::string MakeFile(const std::string& path, const std::string& content, mode_t mode, uid_t owner,
                      gid_t group) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -295,6 +302,16 @@ std::string FillInodes(const std::string& folder) {
         ::close(file);
     }
     return "the file system does not run out of inodes";
+}
+
+std::string MountOverTheLog(const std::string& folder) {
+    return Steps({[&] { return MakeFile(folder + "/bound.txt", "bound", 0644); },
+                  [&] {
+                      return Check(
+                          ::mount((folder + "/bound.txt").c_str(), (folder + "/log.txt").c_str(),
+                                  nullptr, MS_BIND, nullptr),
+                          "bind mount");
+                  }});
 }
 
 std::string AclValue(const std::vector<AclEntry>& entries) {

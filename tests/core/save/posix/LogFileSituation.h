@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FolderState.h"
@@ -26,6 +27,29 @@ Step All(std::vector<Step> steps);
 struct SystemSetting {
     const char* file;
     const char* value;
+};
+
+// Sets the system settings and puts the old values back when it goes.
+class SettingsForSituation {
+public:
+    explicit SettingsForSituation(const std::vector<SystemSetting>& settings);
+    SettingsForSituation(const SettingsForSituation&) = delete;
+    SettingsForSituation& operator=(const SettingsForSituation&) = delete;
+    ~SettingsForSituation();
+    // Why a setting could not be made; empty when all were.
+    const std::string& Unmet() const { return unmet_; }
+
+private:
+    std::vector<std::pair<const char*, std::string>> saved_;
+    std::string unmet_;
+};
+
+// The system's rules for shared folders (world-writable and sticky, like /tmp), at their
+// strictest: no following another user's links, no opening another user's files or pipes.
+inline const std::vector<SystemSetting> kProtectedSharedFolders = {
+    {"/proc/sys/fs/protected_symlinks", "1"},
+    {"/proc/sys/fs/protected_regular", "2"},
+    {"/proc/sys/fs/protected_fifos", "2"},
 };
 
 // One way a save can meet a file system: a folder made ready by `prepare` (run as root where
@@ -62,6 +86,18 @@ SituationReport RunSituation(const Situation& situation, const std::string& fold
 // Either way no hidden file is left.
 void CheckSituation(const Situation& situation, const SituationReport& report);
 
+// A check of a situation's report; CheckSituation by default.
+using SituationCheck = std::function<void(const Situation&, const SituationReport&)>;
+
+class SituationTable : public LogFileTest {
+protected:
+    // Runs every row, each in a folder of its own, and checks its report; rows that this
+    // machine cannot set up are named in the skip message once all the others have been
+    // checked.
+    void RunTable(const std::vector<Situation>& situations,
+                  const SituationCheck& check = CheckSituation);
+};
+
 // Mounts for situations.
 Step Tmpfs(const char* options);
 // A file system of `type` made in an image file of `megabytes` beside the folder and mounted
@@ -76,6 +112,8 @@ std::string MakeFile(const std::string& path, const std::string& content, mode_t
 std::string SetAttribute(const std::string& path, const char* name, const std::string& value);
 std::string FillSpace(const std::string& folder);
 std::string FillInodes(const std::string& folder);
+// Another file, bound.txt, mounted over log.txt, so that log.txt cannot be renamed over.
+std::string MountOverTheLog(const std::string& folder);
 
 // An access control list in the form the system keeps as an extended attribute.
 struct AclEntry {

@@ -36,26 +36,7 @@ std::string NamedUserAcl() {
                      {kAclOther, 4, kAclNoId}});
 }
 
-class LogFileSituationTest : public LogFileTest {
-protected:
-    // Runs every row, each in a folder of its own; rows that this machine cannot set up are
-    // named in the skip message once all the others have been checked.
-    void RunTable(const std::vector<Situation>& situations) {
-        std::string skipped;
-        for (std::size_t row = 0; row < situations.size(); ++row) {
-            const SituationReport report =
-                RunSituation(situations[row], Path("row" + std::to_string(row)));
-            if (!report.skipped.empty()) {
-                skipped += std::string("\n  ") + situations[row].name + ": " + report.skipped;
-                continue;
-            }
-            CheckSituation(situations[row], report);
-        }
-        if (!skipped.empty()) {
-            GTEST_SKIP() << "rows not set up on this machine:" << skipped;
-        }
-    }
-};
+class LogFileSituationTest : public SituationTable {};
 
 std::string OldLog(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0644);
@@ -98,16 +79,6 @@ std::string DefaultAclOnTheFolder(const std::string& f) {
                                   {kAclGroupObject, 5, kAclNoId},
                                   {kAclMask, 7, kAclNoId},
                                   {kAclOther, 5, kAclNoId}}));
-}
-
-// Another file mounted over log.txt, so that log.txt cannot be renamed over.
-std::string MountOverTheLog(const std::string& f) {
-    return Steps({[&] { return MakeFile(f + "/bound.txt", "bound", 0644); },
-                  [&] {
-                      return Check(::mount((f + "/bound.txt").c_str(), (f + "/log.txt").c_str(),
-                                           nullptr, MS_BIND, nullptr),
-                                   "bind mount");
-                  }});
 }
 
 // A chain of 41 links next to log.txt: l1 -> log.txt, l2 -> l1, ..., l41 -> l40.
@@ -291,12 +262,6 @@ std::string PipeThatAnotherUserPlanted(const std::string& f) {
                                    "open the pipe");
                   }});
 }
-
-const std::vector<SystemSetting> kProtectedSharedFolders = {
-    {"/proc/sys/fs/protected_symlinks", "1"},
-    {"/proc/sys/fs/protected_regular", "2"},
-    {"/proc/sys/fs/protected_fifos", "2"},
-};
 
 // What the system refuses any program in a shared folder, the save refuses too: it never
 // follows another user's link there to the saving user's own files, nor writes into a file or

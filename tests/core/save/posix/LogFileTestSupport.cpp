@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <trov/Errors.h>
 #include <trov/LogFile.h>
@@ -121,6 +122,13 @@ ChildSettings ChildSettings::WithoutProc() const {
     return changed;
 }
 
+ChildSettings ChildSettings::WithFileOpenAt(int descriptor, std::string file) const {
+    ChildSettings changed = *this;
+    changed.openDescriptor = descriptor;
+    changed.openFile = std::move(file);
+    return changed;
+}
+
 ChildSettings AsRoot() {
     return ChildSettings{};
 }
@@ -193,6 +201,18 @@ std::string LimitOpenFiles(int spare) {
                : Check(::setrlimit(RLIMIT_NOFILE, &limit), "cannot limit the open files");
 }
 
+// Opens the file for writing at the descriptor, without emptying it.
+std::string OpenAt(int descriptor, const std::string& file) {
+    const int opened = ::open(file.c_str(), O_WRONLY | O_NOCTTY);
+    if (opened < 0) {
+        return Check(-1, "cannot open " + file);
+    }
+    if (opened != descriptor && (::dup2(opened, descriptor) != descriptor || ::close(opened))) {
+        return Check(-1, "cannot move " + file + " to descriptor " + std::to_string(descriptor));
+    }
+    return "";
+}
+
 // Takes on the settings in the child; a reason when it cannot.
 std::string TakeOnSettings(const ChildSettings& settings) {
     std::string why = settings.withoutProc ? HideProc() : "";
@@ -210,6 +230,9 @@ std::string TakeOnSettings(const ChildSettings& settings) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (why.empty() && settings.openDescriptor >= 0) {
+        why = OpenAt(settings.openDescriptor, settings.openFile);
     }
     if (why.empty() && settings.spareDescriptors) {
         why = LimitOpenFiles(*settings.spareDescriptors);

@@ -77,12 +77,17 @@ struct ChildSettings {
     std::optional<int> spareDescriptors;  // RLIMIT_NOFILE: this many more open files
     bool ownUserNamespace = false;        // be root of a user namespace of its own
     bool withoutProc = false;             // see an empty /proc
+    // A file the saving process holds open for writing at a given descriptor, as a shell's
+    // redirection leaves it (`> file`); -1: none.
+    int openDescriptor = -1;
+    std::string openFile;
 
     ChildSettings Reaching(std::string folder) const;
     ChildSettings WithFileSizeLimit(rlim_t limit) const;
     ChildSettings WithSpareDescriptors(int count) const;
     ChildSettings InOwnUserNamespace() const;
     ChildSettings WithoutProc() const;
+    ChildSettings WithFileOpenAt(int descriptor, std::string file) const;
 };
 ChildSettings AsRoot();
 ChildSettings Unprivileged();
