@@ -426,13 +426,22 @@ TEST_F(LogFileAttackTest, ReadersLockDoesNotStopTheSave) {
 // error and the log untouched, or replaces the log; it never writes a file of one name in
 // place without a copy because descriptors ran out.
 TEST_F(LogFileAttackTest, LackOfDescriptorsNeverMeansWritingInPlace) {
+    // The sanitizers' run-time checks memory through a pipe of its own, which a process with no
+    // descriptor to spare cannot make; it then reports sound code as faulty.
+    const Step withoutSanitizer = [](const std::string&) -> std::string {
+#ifdef TROV_SANITIZED
+        return "the sanitizers' run-time needs a spare descriptor of its own";
+#else
+        return "";
+#endif
+    };
     std::deque<std::string> names;
     std::vector<Situation> rows;
     for (int spare = 1; spare <= 4; ++spare) {
         names.push_back(std::to_string(spare) + " descriptor(s) to spare");
         rows.push_back({names.back().c_str(),
                         {},
-                        OldLog,
+                        spare == 1 ? All({withoutSanitizer, OldLog}) : Step(OldLog),
                         "log.txt",
                         kNew,
                         AsRoot().WithSpareDescriptors(spare),
