@@ -119,14 +119,13 @@ std::string NewHiddenName(std::string_view target, std::string_view purpose) {
     return HiddenStart(target, purpose) + Hex(RandomBits(), kRandomDigits);
 }
 
-bool IsHiddenNameOf(std::string_view name, std::string_view target) {
-    for (const std::string_view purpose : {kNewContent, kOldContent}) {
-        const std::string start = HiddenStart(target, purpose);
-        if (name.size() != start.size() + kRandomDigits || !name.starts_with(start)) {
-            continue;
-        }
-        const std::string_view digits = name.substr(start.size());
-        if (digits.find_first_not_of("0123456789abcdef") == std::string_view::npos) {
+HiddenNames::HiddenNames(std::string_view target)
+    : starts_{HiddenStart(target, kNewContent), HiddenStart(target, kOldContent)} {}
+
+bool HiddenNames::Matches(std::string_view name) const {
+    for (const std::string& start : starts_) {
+        if (name.size() == start.size() + kRandomDigits && name.starts_with(start) &&
+            name.find_first_not_of("0123456789abcdef", start.size()) == std::string_view::npos) {
             return true;
         }
     }
@@ -266,8 +265,9 @@ void RemoveHiddenFilesLeftBehind(int folder, const std::string& target) {
         ::close(listed);
         return;
     }
+    const HiddenNames ofTarget(target);
     while (const dirent* entry = ::readdir(entries)) {
-        if (IsHiddenNameOf(entry->d_name, target) && LeftBehind(folder, entry->d_name)) {
+        if (ofTarget.Matches(entry->d_name) && LeftBehind(folder, entry->d_name)) {
             ::unlinkat(folder, entry->d_name, 0);
         }
     }

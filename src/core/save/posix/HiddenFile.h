@@ -23,8 +23,15 @@ inline constexpr std::string_view kOldContent = "old";
 // start tells the files of one target from those of any other.
 std::string NewHiddenName(std::string_view target, std::string_view purpose);
 
-// Whether `name` is a hidden name that a save of `target` gives, for either purpose.
-bool IsHiddenNameOf(std::string_view name, std::string_view target);
+// The hidden names that saves of one target give, for either purpose.
+class HiddenNames {
+public:
+    explicit HiddenNames(std::string_view target);
+    bool Matches(std::string_view name) const;
+
+private:
+    std::string starts_[2];
+};
 
 // A file of this save's own in a folder. Where the system allows it has no name at all until it
 // is complete (O_TMPFILE), so a process killed half-way leaves nothing behind; elsewhere it is
