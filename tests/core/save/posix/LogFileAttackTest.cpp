@@ -591,5 +591,49 @@ TEST_F(LogFileAttackTest, PathOfAnOpenDescriptorIsWrittenInPlace) {
     }
 }
 
+// What a killed save left is removed by the user's next save of the file, and only that: a
+// file at a name of the same pattern that another user made stays unopened, and so does one
+// that a running save holds.
+TEST_F(LogFileAttackTest, OnlyTheUsersOwnLeftoversAreRemoved) {
+    ProgramRun killedAtTheCut;
+    killedAtTheCut.unprivileged = true;
+    killedAtTheCut.strace = {"-qq", "-e", "trace=ftruncate", "-e",
+                             "inject=ftruncate:error=EINTR:signal=SIGKILL:when=1"};
+    if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string folder = Path("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(All({SharedFolder, OldLogOfTheUser, SecondName})(folder), "");
+    const ProgramEnding killed =
+        RunSaveProgram(killedAtTheCut, folder + "/log.txt", TextFile("text", kShortNew));
+    ASSERT_TRUE(killed.Killed(SIGKILL)) << killed;
+    const std::vector<std::string> left = KeptCopies(folder, "log.txt");
+    ASSERT_EQ(left.size(), 1u) << "the killed save kept no copy:\n"
+                               << Describe(CaptureFolder(folder));
+
+    // Two more names of the same pattern: the last random digits changed. The folder loses its
+    // sticky bit, so that only the save's own care keeps it from removing another user's file.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    std::string othersName = left.front();
+    std::string heldName = left.front();
+    othersName.back() = othersName.back() == '0' ? '1' : '0';
+    heldName.back() = heldName.back() == '2' ? '3' : '2';
+    ASSERT_EQ(MakeFile(othersName, "another user's", 0644, kOtherUser, kOtherGroup), "");
+    ASSERT_EQ(MakeFile(heldName, "in use", 0600, kUnprivilegedUser, kUnprivilegedGroup), "");
+    const int held = ::open(heldName.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const SaveOutcome saved = SaveInChild(folder + "/log.txt", kNew, Unprivileged());
+    ::close(held);
+    EXPECT_EQ(saved.ending, Ending::Ok) << saved.message;
+    EXPECT_TRUE(ReadFile(folder + "/log.txt") == kNew);
+    EXPECT_FALSE(std::filesystem::exists(left.front())) << "the user's leftover stayed";
+    EXPECT_EQ(ReadFile(othersName), "another user's");
+    EXPECT_EQ(ReadFile(heldName), "in use");
+}
+
 }  // namespace
 }  // namespace trov::logfile_test
