@@ -298,16 +298,23 @@ TEST_F(LogFileAttackTest, AnotherUsersEntryAtAHiddenNameChangesNothing) {
     RunTable(rows);
 }
 
+// The save program as the unprivileged user, killed where it cuts the file it writes in place
+// to the new length: after the new text is written over the start of the old one.
+ProgramRun KilledAtTheCut() {
+    ProgramRun run;
+    run.unprivileged = true;
+    run.strace = {"-qq", "-e", "trace=ftruncate", "-e",
+                  "inject=ftruncate:error=EINTR:signal=SIGKILL:when=1"};
+    return run;
+}
+
 // The user saves a log with two names (written in place) in a shared folder where another user
 // has put something at the name the copy of the old text once had, and the save is killed
 // after its first write to the log, before cutting it to the new length. The old text must be
 // whole somewhere: in the log, or in a hidden copy of the user's own beside it; or the new text
 // whole in the log.
 TEST_F(LogFileAttackTest, KilledInPlaceSaveBesideAnotherUsersEntryLeavesAWholeText) {
-    ProgramRun killedAtTheCut;
-    killedAtTheCut.unprivileged = true;
-    killedAtTheCut.strace = {"-qq", "-e", "trace=ftruncate", "-e",
-                             "inject=ftruncate:error=EINTR:signal=SIGKILL:when=1"};
+    const ProgramRun killedAtTheCut = KilledAtTheCut();
     if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
         GTEST_SKIP() << why;
     }
@@ -595,10 +602,7 @@ TEST_F(LogFileAttackTest, PathOfAnOpenDescriptorIsWrittenInPlace) {
 // file at a name of the same pattern that another user made stays unopened, and so does one
 // that a running save holds.
 TEST_F(LogFileAttackTest, OnlyTheUsersOwnLeftoversAreRemoved) {
-    ProgramRun killedAtTheCut;
-    killedAtTheCut.unprivileged = true;
-    killedAtTheCut.strace = {"-qq", "-e", "trace=ftruncate", "-e",
-                             "inject=ftruncate:error=EINTR:signal=SIGKILL:when=1"};
+    const ProgramRun killedAtTheCut = KilledAtTheCut();
     if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
         GTEST_SKIP() << why;
     }
