@@ -4,6 +4,8 @@
 // The new file beside the target, which takes the target's name once it is complete.
 #include "OpenFile.h"
 #include "SavePrimitives.h"
+#include "Win32Path.h"
+#include "Win32Text.h"
 
 namespace trov {
 namespace {
@@ -18,19 +20,22 @@ StepResult Checked(DWORD error, StepResult (*failure)(long)) {
 }
 
 // After a failed ReplaceFileW: where the old file went to the backup name and the target name is
-// free, the old file gets its name back.
-void RestoreFromBackup(const std::wstring& target, const std::wstring& backup) {
+// free, the old file gets its name back. Where that fails too, the failure names the backup,
+// which then holds the old content.
+StepResult Restored(StepResult failure, const std::wstring& target, const std::wstring& backup) {
     if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        ::GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        ::GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        !::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        failure.keptCopy = Utf8FromWide(DisplayPath(backup));
     }
+    return failure;
 }
 
 // Swaps the closed file `replacement` in for `target`; another program that opens the target
-// meanwhile is waited for. 0 or the system's code; where it fails, the target keeps its old
-// content under its name.
-DWORD SwapIn(const std::wstring& replacement, const std::wstring& target,
-             const std::wstring& folder) {
+// meanwhile is waited for. The failure of ReplaceFileW as it is, except that one for a file
+// that stayed in use is the create error as for any file in use.
+StepResult SwapIn(const std::wstring& replacement, const std::wstring& target,
+                  const std::wstring& folder) {
     const std::wstring backup = folder + NewHiddenName(kOldContent);
     const DWORD error = WhileInUse([&] {
         return ::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
@@ -40,10 +45,11 @@ DWORD SwapIn(const std::wstring& replacement, const std::wstring& target,
     });
     if (error == 0) {
         ::DeleteFileW(backup.c_str());
-    } else {
-        RestoreFromBackup(target, backup);
+        return StepResult::Ok();
     }
-    return error;
+    return Restored(error == ERROR_SHARING_VIOLATION ? StepResult::CreateFailure(error)
+                                                     : StepResult::WriteFailure(error),
+                    target, backup);
 }
 
 // Opens the target again after the system refused to replace it, so that it can be written in
@@ -104,19 +110,16 @@ StepResult NewFile::Replace(Target& target, const Place& place) {
         return closed;
     }
     target.file.Close();
-    const DWORD error = SwapIn(file_.Path(), place.Path(), place.folder);
-    if (error == 0) {
+    const StepResult swapped = SwapIn(file_.Path(), place.Path(), place.folder);
+    if (!swapped.Failed()) {
         file_.Keep();
-        return StepResult::Ok();
-    }
-    if (IsClosedWay(error)) {
+    } else if (swapped.keptCopy.empty() && IsClosedWay(swapped.error)) {
+        // Refused: the skeleton writes in place, which needs the target open again.
         if (StepResult reopened = Reopen(target, place.Path()); reopened.Failed()) {
             return reopened;
         }
-        return StepResult::Refusal(error);
     }
-    return error == ERROR_SHARING_VIOLATION ? StepResult::CreateFailure(error)
-                                            : StepResult::WriteFailure(error);
+    return swapped;
 }
 
 }  // namespace trov

@@ -24,22 +24,29 @@ void SplitPlace(const std::wstring& path, Place& place) {
 }
 
 // Whether the name at `path` leads to the open file `info` describes: Here, Elsewhere (another
-// file or none), or Unknown where the name cannot be looked at.
-Found WhatIsAt(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& info) {
+// file or none), or Unknown where the system lets nobody look at the name. Any other failure
+// (a lack of handles or memory, say) ends the save rather than lead it to write in place
+// without a copy.
+StepResult WhatIsAt(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& info,
+                    Found& found) {
     // Reading attributes only, which the target's open without sharing does not stand against.
     const Win32Handle named(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, 0, nullptr));
     BY_HANDLE_FILE_INFORMATION there{};
-    if (!named.IsOpen()) {
-        const DWORD error = ::GetLastError();
-        const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return gone ? Found::Elsewhere : Found::Unknown;
+    if (named.IsOpen() && ::GetFileInformationByHandle(named.Get(), &there)) {
+        found = SameFile(there, info) ? Found::Here : Found::Elsewhere;
+        return StepResult::Ok();
     }
-    if (!::GetFileInformationByHandle(named.Get(), &there)) {
-        return Found::Unknown;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        found = Found::Elsewhere;
+    } else if (IsClosedWay(static_cast<long>(error))) {
+        found = Found::Unknown;
+    } else {
+        return StepResult::CreateFailure(error);
     }
-    return SameFile(there, info) ? Found::Here : Found::Elsewhere;
+    return StepResult::Ok();
 }
 
 }  // namespace
@@ -85,8 +92,11 @@ StepResult PlaceOfNewFile(const std::string& path, Place& place) {
 StepResult FindPlace(const std::string&, Target& target, Place& place, Found& found) {
     const std::wstring final = FinalPathOf(target.file.Get());
     SplitPlace(final.empty() ? FullPathOf(target.path) : final, place);
-    found = place.name.empty() ? Found::Unknown : WhatIsAt(place.Path(), target.info);
-    return StepResult::Ok();
+    if (place.name.empty()) {
+        found = Found::Unknown;
+        return StepResult::Ok();
+    }
+    return WhatIsAt(place.Path(), target.info, found);
 }
 
 void RemoveLeftovers(const Place& place) {
