@@ -19,9 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include <trov/Errors.h>
-#include <trov/LogFile.h>
-
 #include "FolderWatch.h"
 #include "Win32TestFolder.h"
 
@@ -31,17 +28,6 @@ namespace {
 constexpr std::string_view kOld = "the old content\r\n";
 constexpr std::string_view kNew =
     "5 - \xF1\xF3\xEC\xEC\xE0\r\n-1 - \xF0\xE0\xE7\xED\xEE\xF1\xF2\xFC\r\n";
-
-std::string Save(const std::wstring& path, std::string_view bytes) {
-    try {
-        WriteLogFile(Utf8(path), bytes);
-        return "ok";
-    } catch (const EFileCreateError& error) {
-        return "create: " + error.Message();
-    } catch (const EStreamWriteError& error) {
-        return "write: " + error.Message();
-    }
-}
 
 // A name that the writer gives its own files: "~trov", 16 hexadecimal digits, `extension`.
 bool IsOwnHiddenName(const std::wstring& name, std::wstring_view extension) {
