@@ -20,12 +20,13 @@ StepResult Checked(DWORD error, StepResult (*failure)(long)) {
 }
 
 // After a failed ReplaceFileW: where the old file went to the backup name and the target name is
-// free, the old file gets its name back. Where that fails too, the failure names the backup,
-// which then holds the old content.
+// free, the old file gets its name back. Where that fails too, the failure is the write error
+// that names the backup, which then holds the old content.
 StepResult Restored(StepResult failure, const std::wstring& target, const std::wstring& backup) {
     if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
         ::GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES &&
         !::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        failure.kind = StepResult::Kind::WriteFailed;
         failure.keptCopy = Utf8FromWide(DisplayPath(backup));
     }
     return failure;
