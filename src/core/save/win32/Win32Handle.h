@@ -36,10 +36,4 @@ private:
     HANDLE handle_;
 };
 
-// A step of saving that the system refused; `error` is its GetLastError() code. Turned into the
-// create error, with the path the user chose, where the save began.
-struct Win32CreateFailure {
-    DWORD error;
-};
-
 }  // namespace trov

@@ -41,4 +41,17 @@ std::wstring FolderOf(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
+std::wstring DisplayPath(const std::wstring& path) {
+    const std::wstring_view prefix = L"\\\\?\\";
+    const std::wstring_view unc = L"UNC\\";
+    if (path.rfind(prefix, 0) != 0) {
+        return path;
+    }
+    if (path.compare(prefix.size(), unc.size(), unc) == 0) {
+        return L"\\\\" + path.substr(prefix.size() + unc.size());
+    }
+    const bool drive = path.size() >= prefix.size() + 2 && path[prefix.size() + 1] == L':';
+    return drive ? path.substr(prefix.size()) : path;
+}
+
 }  // namespace trov

@@ -22,4 +22,8 @@ std::wstring FinalPathOf(HANDLE file);
 // can be appended to it; empty for a bare name.
 std::wstring FolderOf(const std::wstring& path);
 
+// A path that the system gave with its long-path prefix, as a user writes it: "\\?\C:\dir"
+// becomes "C:\dir", "\\?\UNC\server\share" becomes "\\server\share". Any other path as it is.
+std::wstring DisplayPath(const std::wstring& path);
+
 }  // namespace trov

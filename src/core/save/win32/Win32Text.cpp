@@ -5,23 +5,22 @@
 
 #include <string>
 
-#include "Win32Handle.h"
-
 namespace trov {
 
-std::wstring WideFromUtf8(std::string_view text) {
+bool WideFromUtf8(std::string_view text, std::wstring& wide) {
+    wide.clear();
     if (text.empty()) {
-        return {};
+        return true;
     }
     const int size = static_cast<int>(text.size());
     const int length =
         ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
     if (length <= 0) {
-        throw Win32CreateFailure{ERROR_NO_UNICODE_TRANSLATION};
+        return false;
     }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    wide.resize(static_cast<std::size_t>(length));
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
-    return wide;
+    return true;
 }
 
 std::string Utf8FromWide(std::wstring_view text) {

@@ -10,9 +10,9 @@
 
 namespace trov {
 
-// UTF-16 for the system's wide functions. Throws Win32CreateFailure with
-// ERROR_NO_UNICODE_TRANSLATION for text that is not well-formed UTF-8.
-std::wstring WideFromUtf8(std::string_view text);
+// UTF-16 for the system's wide functions. False for text that is not well-formed UTF-8
+// (ERROR_NO_UNICODE_TRANSLATION).
+bool WideFromUtf8(std::string_view text, std::wstring& wide);
 
 // UTF-8 for the core's callers; a lone surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);

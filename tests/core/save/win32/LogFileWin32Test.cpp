@@ -30,18 +30,6 @@ constexpr std::string_view kLog =
     "6 - \xEF\xF0\xEE\xE8\xE7\xE2\xE5\xE4\xE5\xED\xE8\xE5\r\n"
     "0,666666666666667 - \xF7\xE0\xF1\xF2\xED\xEE\xE5\r\n";
 
-// How a save ended: "ok", or the kind of error and its message.
-std::string Save(const std::wstring& path, std::string_view bytes) {
-    try {
-        WriteLogFile(Utf8(path), bytes);
-        return "ok";
-    } catch (const EFileCreateError& error) {
-        return "create: " + error.Message();
-    } catch (const EStreamWriteError& error) {
-        return "write: " + error.Message();
-    }
-}
-
 std::string CreateError(const std::wstring& absolutePath, DWORD error) {
     return "create: Cannot create file \"" + Utf8(absolutePath) + "\". " + SystemDescription(error);
 }

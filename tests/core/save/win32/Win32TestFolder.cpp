@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 
+#include <trov/Errors.h>
+#include <trov/LogFile.h>
+
 namespace trov::win32_test {
 
 std::wstring Wide(std::string_view text) {
@@ -33,6 +36,17 @@ std::string SystemDescription(DWORD error) {
         text.pop_back();
     }
     return Utf8(text);
+}
+
+std::string Save(const std::wstring& path, std::string_view bytes) {
+    try {
+        WriteLogFile(Utf8(path), bytes);
+        return "ok";
+    } catch (const EFileCreateError& error) {
+        return "create: " + error.Message();
+    } catch (const EStreamWriteError& error) {
+        return "write: " + error.Message();
+    }
 }
 
 std::string ReadBytes(const std::wstring& path) {

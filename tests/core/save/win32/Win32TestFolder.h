@@ -20,6 +20,10 @@ std::string Utf8(std::wstring_view text);
 // without the final blanks and full stop.
 std::string SystemDescription(DWORD error);
 
+// Saves the bytes to the path and tells how that ended: "ok", or the kind of error and its
+// message ("create: ...", "write: ...").
+std::string Save(const std::wstring& path, std::string_view bytes);
+
 // The whole content of a file; throws std::runtime_error when it cannot be read.
 std::string ReadBytes(const std::wstring& path);
 // Creates or overwrites a file with exactly these bytes and these attributes.
