@@ -35,26 +35,6 @@ struct [[nodiscard]] StepResult {
 // replacement of an existing one, which takes over its owner, mode and attributes.
 enum class NewFileUse { NewLog, Replacement };
 
-// What each system supplies to the skeleton, in its SavePrimitives.h (save/posix, save/win32).
-// Every function and member reports a StepResult with the system's own error code; none throws.
-//
-//   SaveScope                 held for the whole save (POSIX: the signals that writing raises)
-//   Target, TargetKind        what the path names, opened as for writing: Missing, Stream,
-//                             Regular; target.MustStayTheSameFile(): several names, or a name
-//                             that is an open descriptor
-//   OpenTarget(path, target)  step 2; a file in use by another save is waited for where the
-//                             system has no other lock (Windows)
-//   WriteStream(target, b)    a pipe or device, written as it is within kStreamWriteLimit
-//   SaverLock::Take(target)   the lock that only the program's saves share
-//   Place, FindPlace(...)     the folder and the name that lead to the open file
-//   NewFile                   a hidden file of this save's own beside the target: Create,
-//                             Write, TakeOver (the target's owner, mode, attributes), Sync,
-//                             LinkAs (a name nobody has), Replace (over the target)
-//   KeptCopy                  the old content beside an in-place target: Make (synced), PutBack
-//   WriteOver(target, b)      in place: room made sure of, the bytes, the file synced
-//   DiscardCreated(target)    a file that opening the target made, removed after a failure
-//   RemoveLeftovers(place)    hidden files of killed saves of this target, the user's own
-//   IsNameTaken, IsClosedWay  how the system says "the name exists" and "not this way here"
-//   AbsolutePath, DescribeError, kInvalidPathError, kBusyError   for the create error
+// What each system supplies to the skeleton is declared once, in SavePrimitives.h.
 
 }  // namespace trov

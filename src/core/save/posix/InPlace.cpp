@@ -129,45 +129,42 @@ StepResult Synced(int file) {
 
 }  // namespace
 
-NewFile::NewFile(const Place& place)
-    : place_(place), file_(place.folder.Get(), place.name, kNewContent) {}
-
 // A new log is made as any new file (the umask and the folder's default ACL apply); the
 // replacement of an existing one is the user's alone until it has taken over the old one's
 // owner, mode and attributes.
 StepResult NewFile::Create(NewFileUse use, std::size_t size) {
-    if (use == NewFileUse::Replacement && place_.appendOnly) {
+    if (use == NewFileUse::Replacement && state_.place.appendOnly) {
         return StepResult::Refusal(EPERM);  // a hidden name there could never be removed
     }
     if (StepResult allowed = CheckSizeLimit(size); allowed.Failed()) {
         return allowed;
     }
-    return file_.Create(use == NewFileUse::NewLog ? 0666 : 0600);
+    return state_.file.Create(use == NewFileUse::NewLog ? 0666 : 0600);
 }
 
 StepResult NewFile::Write(std::string_view bytes) {
-    const int error = WriteAll(file_.Get(), bytes);
+    const int error = WriteAll(state_.file.Get(), bytes);
     return error == 0 ? StepResult::Ok() : StepResult::WriteFailure(error);
 }
 
 StepResult NewFile::TakeOver(const Target& target) {
-    return CarryOverAttributes(target.file.Get(), target.info, file_.Get());
+    return CarryOverAttributes(target.file.Get(), target.info, state_.file.Get());
 }
 
 StepResult NewFile::Sync() {
-    return Synced(file_.Get());
+    return Synced(state_.file.Get());
 }
 
 StepResult NewFile::LinkAs(const Place& place) {
-    if (StepResult linked = file_.LinkAs(place.name); linked.Failed()) {
+    if (StepResult linked = state_.file.LinkAs(place.name); linked.Failed()) {
         return linked;
     }
     SyncFolder(place);
     return StepResult::Ok();
 }
 
-StepResult NewFile::Replace(const Target&, const Place& place) {
-    if (StepResult renamed = file_.RenameOver(place.name); renamed.Failed()) {
+StepResult NewFile::Replace(Target&, const Place& place) {
+    if (StepResult renamed = state_.file.RenameOver(place.name); renamed.Failed()) {
         return renamed;
     }
     SyncFolder(place);
@@ -177,14 +174,15 @@ StepResult NewFile::Replace(const Target&, const Place& place) {
 // The copy is read through a descriptor of its own, opened by the name the file was found
 // under and checked to be the same file.
 StepResult KeptCopy::Make(const Target& target, const Place* place) {
-    size_ = target.info.st_size;
+    state_.size = target.info.st_size;
     if (place == nullptr || place->appendOnly) {
         return StepResult::Refusal(EPERM);
     }
-    if (size_ == 0) {
+    if (state_.size == 0) {
         return StepResult::Ok();  // nothing to keep: putting back is cutting to nothing
     }
-    if (StepResult allowed = CheckSizeLimit(static_cast<std::size_t>(size_)); allowed.Failed()) {
+    if (StepResult allowed = CheckSizeLimit(static_cast<std::size_t>(state_.size));
+        allowed.Failed()) {
         return allowed;
     }
     const FileDescriptor reader(
@@ -197,10 +195,10 @@ StepResult KeptCopy::Make(const Target& target, const Place* place) {
     if (read.st_ino != target.info.st_ino || read.st_dev != target.info.st_dev) {
         return StepResult::WriteFailure(EAGAIN);  // replaced under the save: none of it is touched
     }
-    return CopyFrom(reader.Get(), *place);
+    return state_.CopyFrom(reader.Get(), *place);
 }
 
-StepResult KeptCopy::CopyFrom(int reader, const Place& place) {
+StepResult KeptCopyState::CopyFrom(int reader, const Place& place) {
     auto copy = std::make_unique<HiddenFile>(place.folder.Get(), place.name, kOldContent);
     if (StepResult made = copy->Create(0600); made.Failed()) {
         return IsClosedWay(made.error) ? StepResult::Refusal(made.error)
@@ -219,23 +217,23 @@ StepResult KeptCopy::CopyFrom(int reader, const Place& place) {
     if (::fsync(place.folder.Get()) != 0 && errno != EBADF && errno != EINVAL) {
         return StepResult::WriteFailure(errno);  // the copy's name is lasting before writing
     }
-    folderPath_ = place.folderPath;
-    file_ = std::move(copy);
+    folderPath = place.folderPath;
+    file = std::move(copy);
     return StepResult::Ok();
 }
 
 // Setting space aside and writing both take the set-ID bits and the capability from the file,
 // so they are read before and put back after either.
-StepResult KeptCopy::PutBack(const Target& target) {
+StepResult KeptCopy::PutBack(Target& target) {
     const int file = target.file.Get();
     const PrivilegesKeeper privileges(file, target.info);
     int error = 0;
-    if (file_ != nullptr) {
-        error = CopyContent(file_->Get(), file);
-    } else if (size_ != 0) {
+    if (state_.file != nullptr) {
+        error = CopyContent(state_.file->Get(), file);
+    } else if (state_.size != 0) {
         error = ENOENT;  // no copy was made
     }
-    if (error == 0 && ::ftruncate(file, size_) != 0) {
+    if (error == 0 && ::ftruncate(file, state_.size) != 0) {
         error = errno;
     }
     if (error == 0 && ::fsync(file) != 0) {
@@ -246,11 +244,11 @@ StepResult KeptCopy::PutBack(const Target& target) {
 }
 
 std::string KeptCopy::KeepAndName() {
-    if (file_ == nullptr) {
+    if (state_.file == nullptr) {
         return "";
     }
-    file_->LeaveBehind();
-    return folderPath_ + "/" + file_->Name();
+    state_.file->LeaveBehind();
+    return state_.folderPath + "/" + state_.file->Name();
 }
 
 StepResult WriteOver(Target& target, std::string_view bytes) {

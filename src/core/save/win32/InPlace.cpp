@@ -57,11 +57,11 @@ StepResult Flushed(HANDLE file) {
 }  // namespace
 
 StepResult KeptCopy::Make(const Target& target, const Place* place) {
-    size_ = SizeOf(target.info);
+    state_.size = SizeOf(target.info);
     if (place == nullptr) {
         return StepResult::Refusal(ERROR_ACCESS_DENIED);
     }
-    if (size_ == 0) {
+    if (state_.size == 0) {
         return StepResult::Ok();  // nothing to keep: putting back is cutting to nothing
     }
     auto copy = std::make_unique<HiddenFile>(place->folder, kOldContent);
@@ -75,16 +75,16 @@ StepResult KeptCopy::Make(const Target& target, const Place* place) {
     if (StepResult flushed = Flushed(copy->Get()); flushed.Failed()) {
         return flushed;
     }
-    file_ = std::move(copy);
+    state_.file = std::move(copy);
     return StepResult::Ok();
 }
 
 StepResult KeptCopy::PutBack(Target& target) {
     const HANDLE file = target.file.Get();
     DWORD error = 0;
-    if (file_ != nullptr) {
-        error = CopyContent(file_->Get(), file);
-    } else if (size_ != 0) {
+    if (state_.file != nullptr) {
+        error = CopyContent(state_.file->Get(), file);
+    } else if (state_.size != 0) {
         error = ERROR_FILE_NOT_FOUND;  // no copy was made
     } else {
         error = SetSizeAndRewind(file, 0);
@@ -93,11 +93,11 @@ StepResult KeptCopy::PutBack(Target& target) {
 }
 
 std::string KeptCopy::KeepAndName() {
-    if (file_ == nullptr) {
+    if (state_.file == nullptr) {
         return "";
     }
-    file_->Keep();
-    return Utf8FromWide(DisplayPath(file_->Path()));
+    state_.file->Keep();
+    return Utf8FromWide(DisplayPath(state_.file->Path()));
 }
 
 // The file first grows to the new size where that is larger, so that a full disk is found

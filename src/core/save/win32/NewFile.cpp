@@ -68,52 +68,52 @@ StepResult Reopen(Target& target, const std::wstring& path) {
 
 }  // namespace
 
-NewFile::NewFile(const Place& place) : file_(place.folder, kNewContent) {}
-
 StepResult NewFile::Create(NewFileUse, std::size_t) {
-    return file_.Create();
+    return state_.file.Create();
 }
 
 StepResult NewFile::Write(std::string_view bytes) {
-    return Checked(WriteAllTo(file_.Get(), bytes), StepResult::WriteFailure);
+    return Checked(WriteAllTo(state_.file.Get(), bytes), StepResult::WriteFailure);
 }
 
 StepResult NewFile::TakeOver(const Target& target) {
     const DWORD attributes = target.info.dwFileAttributes & kCarriedAttributes;
-    return Checked(file_.SetAttributes(attributes), StepResult::CreateFailure);
+    return Checked(state_.file.SetAttributes(attributes), StepResult::CreateFailure);
 }
 
 StepResult NewFile::Sync() {
-    return ::FlushFileBuffers(file_.Get()) ? StepResult::Ok()
-                                           : StepResult::WriteFailure(::GetLastError());
+    return ::FlushFileBuffers(state_.file.Get()) ? StepResult::Ok()
+                                                 : StepResult::WriteFailure(::GetLastError());
 }
 
 // Visible first, so that no other save takes it for one that a killed save left; then closed,
 // as the system moves only a file that nobody has open without sharing.
 StepResult NewFile::LinkAs(const Place& place) {
-    if (StepResult shown = Checked(file_.SetAttributes(0), StepResult::WriteFailure);
+    if (StepResult shown = Checked(state_.file.SetAttributes(0), StepResult::WriteFailure);
         shown.Failed()) {
         return shown;
     }
-    if (StepResult closed = Checked(file_.Close(), StepResult::WriteFailure); closed.Failed()) {
+    if (StepResult closed = Checked(state_.file.Close(), StepResult::WriteFailure);
+        closed.Failed()) {
         return closed;
     }
-    if (!::MoveFileExW(file_.Path().c_str(), place.Path().c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(state_.file.Path().c_str(), place.Path().c_str(), MOVEFILE_WRITE_THROUGH)) {
         return StepResult::CreateFailure(::GetLastError());
     }
-    file_.Keep();
+    state_.file.Keep();
     return StepResult::Ok();
 }
 
 // ReplaceFileW opens both files itself, so both are closed first.
 StepResult NewFile::Replace(Target& target, const Place& place) {
-    if (StepResult closed = Checked(file_.Close(), StepResult::WriteFailure); closed.Failed()) {
+    if (StepResult closed = Checked(state_.file.Close(), StepResult::WriteFailure);
+        closed.Failed()) {
         return closed;
     }
     target.file.Close();
-    const StepResult swapped = SwapIn(file_.Path(), place.Path(), place.folder);
+    const StepResult swapped = SwapIn(state_.file.Path(), place.Path(), place.folder);
     if (!swapped.Failed()) {
-        file_.Keep();
+        state_.file.Keep();
     } else if (swapped.keptCopy.empty() && IsClosedWay(swapped.error)) {
         // Refused: the skeleton writes in place, which needs the target open again.
         if (StepResult reopened = Reopen(target, place.Path()); reopened.Failed()) {

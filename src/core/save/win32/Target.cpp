@@ -132,4 +132,8 @@ std::string DescribeError(long error) {
     return DescribeSystemError(static_cast<DWORD>(error));
 }
 
+// Opening the target makes no file on Windows (a new log is always a new file first): nothing
+// to remove.
+void DiscardCreated(Target&) {}
+
 }  // namespace trov

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-// The POSIX primitives of saving, for the skeleton in ../LogFile.cpp. Each reports a StepResult
-// with the errno of the call that failed.
+// The POSIX side of saving: the types that the primitives of ../SavePrimitives.h work on. Every
+// primitive reports the errno of the call that failed.
 #pragma once
 
 #include <signal.h>
@@ -56,10 +56,6 @@ struct Target {
     bool MustStayTheSameFile() const { return info.st_nlink > 1 || namesDescriptor; }
 };
 
-StepResult OpenTarget(const std::string& path, Target& target);
-StepResult WriteStream(Target& target, std::string_view bytes);
-void DiscardCreated(Target& target);
-
 // The lock that saves of one file take turns with: a byte, chosen by the file's identity, of a
 // lock file in a folder that only the saving user may reach ($XDG_RUNTIME_DIR, else
 // /tmp/trov-<uid>), locked by open file description. Whoever may only read the log cannot hold
@@ -73,55 +69,22 @@ private:
 };
 
 using Place = Location;
-enum class Found { Here, Elsewhere, Unknown };
 
-StepResult PlaceOfNewFile(const std::string& path, Place& place);
-// Where the open target is named now: Here (`place` filled), Elsewhere (the name leads to
-// another file or none: replaced meanwhile), or Unknown (a link, and no /proc to ask). A lack of
-// resources on the way is a failure, never Unknown.
-StepResult FindPlace(const std::string& path, Target& target, Place& place, Found& found);
-
-// A new hidden file of this save's own beside the target.
-class NewFile {
-public:
-    explicit NewFile(const Place& place);
-    StepResult Create(NewFileUse use, std::size_t size);
-    StepResult Write(std::string_view bytes);
-    StepResult TakeOver(const Target& target);
-    StepResult Sync();
-    StepResult LinkAs(const Place& place);
-    StepResult Replace(const Target& target, const Place& place);
-
-private:
-    const Place& place_;
-    HiddenFile file_;
+// A new file's state: the hidden file, beside the place's name.
+struct NewFileState {
+    explicit NewFileState(const Place& where)
+        : place(where), file(where.folder.Get(), where.name, kNewContent) {}
+    const Place& place;
+    HiddenFile file;
 };
 
-// A synced copy of an in-place target's old content, under a hidden name of this save's own.
-class KeptCopy {
-public:
-    // Refused (nothing made, nothing touched) where the place is unknown or its folder takes no
-    // new file; any other failure ends the save.
-    StepResult Make(const Target& target, const Place* place);
-    StepResult PutBack(const Target& target);
-    std::string KeepAndName();
-
-private:
+// A kept copy's state: the copy under its hidden name, where one was made.
+struct KeptCopyState {
     StepResult CopyFrom(int reader, const Place& place);
 
-    std::unique_ptr<HiddenFile> file_;
-    std::string folderPath_;
-    off_t size_ = 0;
+    std::unique_ptr<HiddenFile> file;
+    std::string folderPath;
+    off_t size = 0;
 };
-
-// Writes the bytes over the target's content: room made sure of first, synced after.
-StepResult WriteOver(Target& target, std::string_view bytes);
-
-void RemoveLeftovers(const Place& place);
-
-bool IsNameTaken(long error);
-bool IsClosedWay(long error);
-std::string AbsolutePath(std::string path);
-std::string DescribeError(long error);
 
 }  // namespace trov
