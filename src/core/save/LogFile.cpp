@@ -126,6 +126,7 @@ StepResult Save(const std::string& path, std::string_view bytes) {
         return StepResult::CreateFailure(kInvalidPathError);
     }
     const SaveScope scope;
+    StepResult last = StepResult::CreateFailure(kBusyError);
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         // Step 2: what the path names, opened as any program opening it for writing would.
         Target target;
@@ -137,6 +138,7 @@ StepResult Save(const std::string& path, std::string_view bytes) {
             case TargetKind::Missing:  // Step 3
                 saved = WriteNewFile(path, bytes);
                 if (saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error)) {
+                    last = saved;
                     continue;  // another program made the file meanwhile
                 }
                 return saved;
@@ -153,7 +155,7 @@ StepResult Save(const std::string& path, std::string_view bytes) {
             return saved;
         }
     }
-    return StepResult::CreateFailure(kBusyError);
+    return last;  // the name kept changing under the save
 }
 
 }  // namespace
