@@ -75,8 +75,11 @@ StepResult OpenFolderOfOpenFile(int file, Location& location) {
     return OpenFolderOf(resolved, location);
 }
 
-void SyncFolder(const Location& location) {
-    ::fsync(location.folder.Get());
+int SyncFolder(const Location& location) {
+    if (::fsync(location.folder.Get()) == 0 || errno == EBADF || errno == EINVAL) {
+        return 0;
+    }
+    return errno;
 }
 
 }  // namespace trov

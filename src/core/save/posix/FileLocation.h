@@ -29,7 +29,8 @@ StepResult OpenFolderOf(const std::string& path, Location& location);
 // folder cannot be opened.
 StepResult OpenFolderOfOpenFile(int file, Location& location);
 
-// Makes the folder's entries lasting; a folder that cannot be synced is left as it is.
-void SyncFolder(const Location& location);
+// Makes the folder's entries lasting. 0, or the errno of a failed sync; a folder that cannot
+// be synced at all (opened only as a place, or a file system without it) counts as synced.
+int SyncFolder(const Location& location);
 
 }  // namespace trov

@@ -214,8 +214,8 @@ StepResult KeptCopyState::CopyFrom(int reader, const Place& place) {
         return IsClosedWay(named.error) ? StepResult::Refusal(named.error)
                                         : StepResult::WriteFailure(named.error);
     }
-    if (::fsync(place.folder.Get()) != 0 && errno != EBADF && errno != EINVAL) {
-        return StepResult::WriteFailure(errno);  // the copy's name is lasting before writing
+    if (const int error = SyncFolder(place); error != 0) {
+        return StepResult::WriteFailure(error);  // the copy's name is lasting before writing
     }
     folderPath = place.folderPath;
     file = std::move(copy);

@@ -23,6 +23,12 @@ namespace trov {
 inline constexpr long kInvalidPathError = EINVAL;
 inline constexpr long kBusyError = EAGAIN;
 
+// Whether a failure was for want of descriptors or memory: an error of the save, never a reason
+// to take another way (no lock, no look at the path's links).
+inline bool LackOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 // For the whole save: the signals that writing raises (SIGPIPE for a reader that has gone,
 // SIGXFSZ for the file size limit) are held back in the saving thread, and those that the save
 // raised are taken back before it returns, so that they end neither the process nor reach a

@@ -56,12 +56,6 @@ FileDescriptor OpenPrivateFolder() {
     return OpenFolder(own);
 }
 
-// Whether a failure was for want of descriptors or memory: an error of the save, never a
-// reason to go on without turns.
-bool LackOfResources(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
-
 FileDescriptor OpenLockFile() {
     const FileDescriptor folder = OpenPrivateFolder();
     if (!folder.IsOpen()) {

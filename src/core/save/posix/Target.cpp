@@ -37,7 +37,7 @@ int ReachesThroughDescriptor(std::string path) {
     for (int link = 0; link <= kMaxLinks; ++link) {
         const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!name.IsOpen()) {
-            return errno == EMFILE || errno == ENFILE || errno == ENOMEM ? -errno : 0;
+            return LackOfResources(errno) ? -errno : 0;
         }
         struct stat info {};
         struct statfs system {};

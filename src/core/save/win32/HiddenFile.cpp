@@ -118,6 +118,10 @@ DWORD WriteAllTo(HANDLE file, std::string_view bytes) {
     return 0;
 }
 
+StepResult Flushed(HANDLE file) {
+    return ::FlushFileBuffers(file) ? StepResult::Ok() : StepResult::WriteFailure(::GetLastError());
+}
+
 DWORD MoveTo(HANDLE file, std::uint64_t offset) {
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(offset);

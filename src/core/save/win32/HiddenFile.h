@@ -66,6 +66,9 @@ void RemoveHiddenFilesLeftBehind(const std::wstring& folder);
 // size needs. 0, or the system's code of the failure (ERROR_WRITE_FAULT for a short write).
 DWORD WriteAllTo(HANDLE file, std::string_view bytes);
 
+// Puts what was written to the file on the disk (FlushFileBuffers); the write error where not.
+StepResult Flushed(HANDLE file);
+
 // Sets the file's position. 0 or the system's code.
 DWORD MoveTo(HANDLE file, std::uint64_t offset);
 

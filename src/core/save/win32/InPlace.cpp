@@ -50,10 +50,6 @@ DWORD CopyContent(HANDLE from, HANDLE to) {
     }
 }
 
-StepResult Flushed(HANDLE file) {
-    return ::FlushFileBuffers(file) ? StepResult::Ok() : StepResult::WriteFailure(::GetLastError());
-}
-
 }  // namespace
 
 StepResult KeptCopy::Make(const Target& target, const Place* place) {

@@ -82,8 +82,7 @@ StepResult NewFile::TakeOver(const Target& target) {
 }
 
 StepResult NewFile::Sync() {
-    return ::FlushFileBuffers(state_.file.Get()) ? StepResult::Ok()
-                                                 : StepResult::WriteFailure(::GetLastError());
+    return Flushed(state_.file.Get());
 }
 
 // Visible first, so that no other save takes it for one that a killed save left; then closed,
