@@ -1,0 +1,28 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
+# The WebAssembly build (preset wasm): emscripten's environment and GoogleTest for it. Source it
+# after scripts/lib/presets.sh and scripts/lib/cache.sh, from a bash script that runs with
+# `set -euo pipefail`.
+
+# Emscripten's link step runs JavaScript tools under node that need acorn, which Debian keeps
+# in /usr/share/nodejs; a node that is not Debian's own build does not look there by itself.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+
+# wasm_googletest: GoogleTest built once for wasm into the cache, where the preset finds it.
+# Without threads: the core's tests run in one thread, and wasm threads need a browser's
+# shared memory.
+wasm_googletest() {
+    googletest_for wasm32-emscripten "$root/cmake/toolchains/wasm32-emscripten.cmake" em++ \
+        -Dgtest_disable_pthreads=ON
+}
+
+# wasm_node: how the wasm programs are started (the emulator of the preset's toolchain file).
+wasm_node() {
+    if node --no-experimental-fetch -e 0 2>/dev/null; then
+        node --no-experimental-fetch "$@"
+    else
+        node "$@"
+    fi
+}
