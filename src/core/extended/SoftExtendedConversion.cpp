@@ -33,8 +33,7 @@ double EncodeDouble(const Rounded& r) {
     const int lead = r.lsb + length - 1;
     if (lead >= kDoubleFormat.minExponent) {
         const auto biased = static_cast<std::uint64_t>(lead + 1023);
-        return BitCast<double>(sign | (biased << 52) |
-                                     ((r.m << (53 - length)) & kDoubleFraction));
+        return BitCast<double>(sign | (biased << 52) | ((r.m << (53 - length)) & kDoubleFraction));
     }
     return BitCast<double>(sign | (r.m << (r.lsb + 1074)));
 }
@@ -120,7 +119,7 @@ double SoftToDouble(SoftExtended a, unsigned& flags) {
                 flags |= kFlagInvalid;
             }
             return BitCast<double>(sign | (0x7FFull << 52) | (1ull << 51) |
-                                         ((p.m >> 11) & kDoubleFraction));
+                                   ((p.m >> 11) & kDoubleFraction));
         case Kind::Infinity:
             return BitCast<double>(sign | (0x7FFull << 52));
         case Kind::Zero:
