@@ -1,0 +1,92 @@
+# SPDX-FileCopyrightText: 2026 YELK
+# SPDX-License-Identifier: MIT
+
+"""The browser tests' set-up: the page served from 127.0.0.1 by a server of the test's own, and
+a real browser driven by selenium (Debian's chromium with chromium-driver), headless, with a
+profile and a download folder of its own."""
+
+import functools
+import http.server
+import os
+import shutil
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service as ChromeService
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+SKIP = 77  # ctest's skip code, as the project's other tests use it
+
+
+class PageServer:
+    """Serves FOLDER on 127.0.0.1 at a free port, in a thread, until stop()."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        '.wasm': 'application/wasm',
+        '.webmanifest': 'application/manifest+json',
+        '.js': 'text/javascript',
+    }
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass
+
+
+def chromium_binary():
+    for name in ('chromium', 'chromium-browser'):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def start_chromium(download_dir, language='ru-RU'):
+    """A headless Chromium with its own profile, downloads into download_dir without asking,
+    and the browser language LANGUAGE."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium_binary()
+    options.add_argument('--headless=new')
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+    for argument in ('--disable-background-networking', '--disable-component-update',
+                     '--disable-default-apps', '--disable-sync', '--no-first-run',
+                     '--disable-extensions', '--metrics-recording-only',
+                     '--disable-dev-shm-usage', '--window-size=800,600',
+                     '--lang=' + language):
+        options.add_argument(argument)
+    options.add_argument('--user-data-dir=' + tempfile.mkdtemp(prefix='trov-web-profile-'))
+    options.add_experimental_option('prefs', {
+        'download.default_directory': download_dir,
+        'download.prompt_for_download': False,
+        'intl.accept_languages': language,
+    })
+    service = ChromeService(executable_path=shutil.which("chromedriver"))
+    driver = webdriver.Chrome(options=options, service=service)
+    driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                           {'behavior': 'allow', 'downloadPath': download_dir})
+    return driver
+
+
+def open_page(driver, url):
+    driver.get(url)
+    WebDriverWait(driver, 20).until(
+        lambda d: d.execute_script('return document.documentElement.dataset.ready === "true"'))
+
+
+def element(driver, element_id):
+    return driver.find_element(By.ID, element_id)
