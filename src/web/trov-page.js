@@ -17,6 +17,8 @@
   // Tab and Shift+Tab from a group box, which Tab itself skips: its neighbours in Tab order.
   const kGroupBoxTab = { GroupBox1: ['Button4', 'Button1'], GroupBox2: ['Button4', 'Button1'] };
   const kMenus = ['N1', 'N7'];
+  // Tab wraps round inside the window instead of leaving for the browser's own controls.
+  const kTabWrap = { Button2: ['Edit1', null], Edit1: [null, 'Button2'] };
 
   function focusControl(id) {
     $(id).focus();
@@ -46,6 +48,12 @@
     if (event.key === 'F10' && !event.altKey && !event.ctrlKey && !event.metaKey) {
       event.preventDefault();
       openMenuBar();
+      return;
+    }
+    const wrap = kTabWrap[id] && event.key === 'Tab' && kTabWrap[id][event.shiftKey ? 1 : 0];
+    if (wrap) {
+      event.preventDefault();
+      focusControl(wrap);
       return;
     }
     if (kGroupBoxTab[id] && event.key === 'Tab') {

@@ -20,6 +20,11 @@ from selenium.webdriver.support.ui import WebDriverWait
 SKIP = 77  # ctest's skip code, as the project's other tests use it
 
 
+def web_folder():
+    """The built page (build-wasm/web), which run_browser_tests.py names."""
+    return os.environ['TROV_WEB_FOLDER']
+
+
 class PageServer:
     """Serves FOLDER on 127.0.0.1 at a free port, in a thread, until stop()."""
 
@@ -67,6 +72,8 @@ def start_chromium(download_dir, language='ru-RU'):
                      '--disable-default-apps', '--disable-sync', '--no-first-run',
                      '--disable-extensions', '--metrics-recording-only',
                      '--disable-dev-shm-usage', '--window-size=800,600',
+                     # no name but 127.0.0.1 resolves: nothing the page opens reaches a network
+                     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
                      '--lang=' + language):
         options.add_argument(argument)
     options.add_argument('--user-data-dir=' + tempfile.mkdtemp(prefix='trov-web-profile-'))
