@@ -5,17 +5,19 @@
 a real browser driven by selenium (Debian's chromium with chromium-driver), headless, with a
 profile and a download folder of its own."""
 
-import functools
-import http.server
 import os
 import shutil
+import sys
 import tempfile
-import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                                'scripts', 'lib'))
+from web_server import PageServer  # noqa: E402,F401 - the tests' server
 
 SKIP = 77  # ctest's skip code, as the project's other tests use it
 
@@ -23,33 +25,6 @@ SKIP = 77  # ctest's skip code, as the project's other tests use it
 def web_folder():
     """The built page (build-wasm/web), which run_browser_tests.py names."""
     return os.environ['TROV_WEB_FOLDER']
-
-
-class PageServer:
-    """Serves FOLDER on 127.0.0.1 at a free port, in a thread, until stop()."""
-
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        '.wasm': 'application/wasm',
-        '.webmanifest': 'application/manifest+json',
-        '.js': 'text/javascript',
-    }
-
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass
 
 
 def chromium_binary():
