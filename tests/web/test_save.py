@@ -16,7 +16,8 @@ from page_driver import BrowserTest
 # fails where the test says so: window.__picker.mode is 'ok', 'cancel', 'refuse' (the file
 # cannot be opened for writing) or 'full' (the write fails).
 FAKE_PICKER = r'''
-window.__picker = { mode: 'ok', calls: [], written: [] };
+window.__picker = { mode: 'ok', calls: [], written: [],
+  refusal: 'The request is not allowed by the user agent.' };
 window.showSaveFilePicker = async (options) => {
   const picker = window.__picker;
   picker.calls.push({ suggestedName: options.suggestedName, types: options.types,
@@ -29,7 +30,7 @@ window.showSaveFilePicker = async (options) => {
   const name = 'chosen' + picker.calls.length + '.txt';
   return { name, createWritable: async () => {
     if (picker.mode === 'refuse') {
-      throw new DOMException('The request is not allowed by the user agent.', 'NotAllowedError');
+      throw new DOMException(picker.refusal, 'NotAllowedError');
     }
     const chunks = [];
     return {
@@ -121,15 +122,19 @@ class SaveTest(BrowserTest):
     def test_save_picker_refusals_and_cancel(self):
         page = self.page
         page.script(FAKE_PICKER)
+        # The browser's description as the system's is shown: trailing blanks, control
+        # characters and full stops cut, then the error box's own full stop.
         rows = [
-            ('refuse', 'Cannot create file "chosen1.txt". The request is not allowed by the '
-                       'user agent.'),
-            ('full', 'Stream write error.'),
+            ('refuse', 'The request is not allowed by the user agent.',
+             'Cannot create file "chosen1.txt". The request is not allowed by the user agent.'),
+            ('refuse', 'Access denied.. \n', 'Cannot create file "chosen1.txt". Access denied.'),
+            ('full', '', 'Stream write error.'),
         ]
-        for mode, text in rows:
-            with self.subTest(mode=mode):
+        for mode, refusal, text in rows:
+            with self.subTest(mode=mode, refusal=refusal):
                 page.focus('Button5')
-                page.script('window.__picker.mode = arguments[0]', mode)
+                page.script('window.__picker.mode = arguments[0];'
+                            'window.__picker.refusal = arguments[1]', mode, refusal)
                 page.keys(' ')
                 self.assertEqual(page.box(), ('TROV v1.0 by YELK', 'icon error', text))
                 page.dismiss_box()
@@ -145,8 +150,9 @@ class SaveTest(BrowserTest):
     def test_separator_follows_the_browsers_language(self):
         page = self.page
         agent = page.script('return navigator.userAgent')
+        # Arabic writes its separator as U+066B, more than one byte: the core then takes ".".
         rows = [('en-US', '1.5', '2.5 - сумма'), ('de-DE', '1,5', '2,5 - сумма'),
-                ('ru-RU', '1,5', '2,5 - сумма')]
+                ('ar-EG', '1.5', '2.5 - сумма'), ('ru-RU', '1,5', '2,5 - сумма')]
         for language, a, label in rows:
             with self.subTest(language=language):
                 self.browser.execute_cdp_cmd('Network.setUserAgentOverride',
