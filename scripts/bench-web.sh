@@ -8,15 +8,9 @@
 # load; the script prints the load average with them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/presets.sh
-source "$root/scripts/lib/presets.sh"
-# shellcheck source=SCRIPTDIR/lib/cache.sh
-source "$root/scripts/lib/cache.sh"
 # shellcheck source=SCRIPTDIR/lib/wasm.sh
 source "$root/scripts/lib/wasm.sh"
-bash "$root/scripts/install-deps.sh"
-
-wasm_googletest
+wasm_prepare
 build_preset wasm trov_web >/dev/null
 build_preset bench trov_extended_bench_soft >/dev/null
 /usr/bin/python3 "$root/bench/web/web_bench.py" "$(preset_dir wasm)/web" \

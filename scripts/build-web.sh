@@ -8,15 +8,9 @@
 # Usage: build-web.sh   (prints the zip's path)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/presets.sh
-source "$root/scripts/lib/presets.sh"
-# shellcheck source=SCRIPTDIR/lib/cache.sh
-source "$root/scripts/lib/cache.sh"
 # shellcheck source=SCRIPTDIR/lib/wasm.sh
 source "$root/scripts/lib/wasm.sh"
-bash "$root/scripts/install-deps.sh"
-
-wasm_googletest
+wasm_prepare
 build_preset wasm trov_web
 build=$(preset_dir wasm)
 version=$(sed -n 's/^project(TROV VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

@@ -7,10 +7,6 @@
 # Usage: serve-web.sh [PORT]   (default 8031; 0 takes any free port)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/presets.sh
-source "$root/scripts/lib/presets.sh"
-# shellcheck source=SCRIPTDIR/lib/cache.sh
-source "$root/scripts/lib/cache.sh"
 # shellcheck source=SCRIPTDIR/lib/wasm.sh
 source "$root/scripts/lib/wasm.sh"
 
@@ -18,8 +14,7 @@ web=$(preset_dir wasm)/web
 # The build is quick when nothing changed; its messages go to the error stream, so that the
 # address stands alone on the output.
 {
-    bash "$root/scripts/install-deps.sh"
-    wasm_googletest
+    wasm_prepare
     build_preset wasm trov_web
 } >&2
 exec python3 "$root/scripts/lib/web_server.py" "$web" "${1:-8031}"

@@ -12,17 +12,11 @@
 # Exits 0 when everything passed, non-zero when anything failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=SCRIPTDIR/lib/presets.sh
-source "$root/scripts/lib/presets.sh"
-# shellcheck source=SCRIPTDIR/lib/cache.sh
-source "$root/scripts/lib/cache.sh"
-# shellcheck source=SCRIPTDIR/lib/crossplatform.sh
-source "$root/scripts/lib/crossplatform.sh"
 # shellcheck source=SCRIPTDIR/lib/wasm.sh
 source "$root/scripts/lib/wasm.sh"
-bash "$root/scripts/install-deps.sh"
-
-wasm_googletest
+# shellcheck source=SCRIPTDIR/lib/crossplatform.sh
+source "$root/scripts/lib/crossplatform.sh"
+wasm_prepare
 
 echo "== The core and its tests for WebAssembly, run under node"
 workflow wasm

@@ -3,8 +3,13 @@
 # SPDX-License-Identifier: MIT
 
 # The WebAssembly build (preset wasm): emscripten's environment and GoogleTest for it. Source it
-# after scripts/lib/presets.sh and scripts/lib/cache.sh, from a bash script that runs with
-# `set -euo pipefail`.
+# from a bash script that runs with `set -euo pipefail` and sets root; it sources
+# scripts/lib/presets.sh and scripts/lib/cache.sh itself.
+
+# shellcheck source=SCRIPTDIR/presets.sh
+source "$root/scripts/lib/presets.sh"
+# shellcheck source=SCRIPTDIR/cache.sh
+source "$root/scripts/lib/cache.sh"
 
 # Emscripten's link step runs JavaScript tools under node that need acorn, which Debian keeps
 # in /usr/share/nodejs; a node that is not Debian's own build does not look there by itself.
@@ -16,6 +21,13 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 wasm_googletest() {
     googletest_for wasm32-emscripten "$root/cmake/toolchains/wasm32-emscripten.cmake" em++ \
         -Dgtest_disable_pthreads=ON
+}
+
+# wasm_prepare: what every wasm build needs first: the packages (scripts/install-deps.sh) and
+# GoogleTest for wasm, without which the preset does not configure.
+wasm_prepare() {
+    bash "$root/scripts/install-deps.sh"
+    wasm_googletest
 }
 
 # wasm_node: how the wasm programs are started (the emulator of the preset's toolchain file).
