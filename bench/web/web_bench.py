@@ -10,7 +10,8 @@
      worker), alternating: the ratio of the medians;
   3. one "Считать" in the page (the whole command: the module's calculation, the four labels,
      the log) against Calculate with the native software extended type, per call, over the same
-     operand pairs (bench/ExtendedPathWork.cpp's): the ratio.
+     operand pairs (bench/ExtendedPathWork.cpp's): the ratio; and the module's calculation
+     alone (its C function, no controls) against the same.
 
 Usage: web_bench.py WEB_FOLDER SOFT_BENCH
   WEB_FOLDER  build-wasm/web
@@ -105,6 +106,31 @@ def page_nanoseconds_per_calculation(driver, url, pairs):
         return elapsed * 1e6 / (rounds * pairs.length);''', pairs, ROUNDS)
 
 
+def module_nanoseconds_per_calculation(driver, pairs):
+    """The module's calculation alone, without the page's controls: a module of its own in the
+    same page, its C function called with the texts already in its memory."""
+    return driver.execute_async_script('''
+        const [pairs, rounds, done] = arguments;
+        createTrovCore({ showResult: () => {} }).then((core) => {
+          const text = (s) => {
+            const size = core.lengthBytesUTF8(s) + 1, p = core._malloc(size);
+            core.stringToUTF8(s, p, size);
+            return p;
+          };
+          const calculate = core.cwrap('trov_calculate', 'number', ['number', 'number']);
+          const texts = pairs.map(([x, y]) => [text(x), text(y)]);
+          let ok = 1;
+          const start = performance.now();
+          for (let round = 0; round < rounds; ++round) {
+            for (const [x, y] of texts) {
+              ok &= calculate(x, y);
+            }
+          }
+          const elapsed = performance.now() - start;
+          done(ok ? elapsed * 1e6 / (rounds * texts.length) : -1);
+        });''', pairs, ROUNDS * 10)
+
+
 def native_nanoseconds_per_calculation(soft_bench):
     output = subprocess.run([soft_bench], check=True, capture_output=True, text=True).stdout
     for line in output.splitlines():
@@ -128,17 +154,20 @@ def main():
               % (NAVIGATIONS, page_ms, bare_ms, page_ms / bare_ms))
         pairs = operand_pairs()
         in_page = page_nanoseconds_per_calculation(driver, server.url, pairs)
+        in_module = module_nanoseconds_per_calculation(driver, pairs)
     finally:
         driver.quit()
         server.stop()
         bare_server.stop()
-    if in_page < 0:
+    if in_page < 0 or in_module < 0:
         print('a calculation failed in the page')
         return 1
     native = native_nanoseconds_per_calculation(soft_bench)
     print('3. one "Считать" in the page %.0f ns, native Calculate (software type) %.0f ns, '
           'ratio %.2f (%d pairs x %d rounds)' % (in_page, native, in_page / native, len(pairs),
                                                  ROUNDS))
+    print('   of which the module\'s calculation alone %.0f ns, ratio %.2f to native'
+          % (in_module, in_module / native))
     print('load average: %.2f %.2f %.2f' % os.getloadavg())
     return 0
 
