@@ -81,8 +81,8 @@ std::string LogFileBytes(std::string_view shownText) {
     std::string crlf;
     crlf.reserve(shownText.size() + shownText.size() / 8);
     for (const char c : shownText) {
-        if (c == '\n') {
-            crlf += '\r';
+        if (c == '\n' && (crlf.empty() || crlf.back() != '\r')) {
+            crlf += '\r';  // a break that has its CR already keeps it
         }
         crlf += c;
     }

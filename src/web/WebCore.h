@@ -43,7 +43,7 @@ std::string StartLogText();
 
 // The bytes "Сохранить" writes for the text the page's log area shows: every line break of the
 // browser's text (LF; a browser hands a text area's value over with LF only) becomes CR LF,
-// and the text is converted to code page 1251.
+// one that is CR LF already stays so, and the text is converted to code page 1251.
 std::string LogFileBytes(std::string_view shownText);
 
 // The error box's text for an error message: a "." is added when the last character's code is
