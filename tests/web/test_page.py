@@ -64,6 +64,17 @@ class PageTest(BrowserTest):
             with self.subTest(label=name):
                 self.assertEqual(self.page.geometry(name)[:2], (left, top))
 
+    def test_a_narrow_screen_leaves_no_part_out_of_reach(self):
+        size = self.browser.get_window_size()
+        try:
+            self.browser.set_window_size(300, 500)
+            left = self.page.script(
+                'return document.getElementById("Form1").getBoundingClientRect().left')
+            self.assertGreaterEqual(left, 0, 'the window starts inside the page')
+            self.assertEqual(self.page.geometry('Edit1'), (40, 32, 129, 21), 'not squeezed')
+        finally:
+            self.browser.set_window_size(size['width'], size['height'])
+
     def test_start_state(self):
         page = self.page
         self.assertEqual(self.browser.title, 'TROV v1.0 by YELK')
