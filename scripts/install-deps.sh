@@ -46,6 +46,9 @@ packages=(
     qt6-base-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qt6-qpa-plugins libstdc++6:arm64
     # the Debian packages (scripts/build-debs.sh) and their checks
     debhelper lintian
+    # the core and the web page built for WebAssembly, the core's tests under node, the page in
+    # real browsers (scripts/test-web.sh), the web zip (scripts/build-web.sh)
+    emscripten nodejs chromium chromium-driver python3-selenium zip
 )
 
 if [[ ${1:-} == --windows ]]; then

@@ -48,24 +48,31 @@ build_once() {
     echo "$what: built in $((SECONDS - started)) s"
 }
 
-# googletest_for TRIPLET TOOLCHAIN: GoogleTest from Debian's sources (/usr/src/googletest),
-# built once with the toolchain file TOOLCHAIN into $TROV_CACHE/googletest-TRIPLET, where the
-# presets arm64 and windows-core look for it. Rebuilt when the googletest package or the cross
-# compiler changes.
+# googletest_for TRIPLET TOOLCHAIN [COMPILER [CMAKE-OPTION...]]: GoogleTest from Debian's sources
+# (/usr/src/googletest), built once with the toolchain file TOOLCHAIN into
+# $TROV_CACHE/googletest-TRIPLET, where the presets arm64, windows-core and wasm look for it.
+# COMPILER (default: the triplet's g++) and its version are part of the key, so GoogleTest is
+# rebuilt when the googletest package or the cross compiler changes; the CMAKE-OPTIONs go to
+# GoogleTest's configuration.
 googletest_for() {
-    local triplet=$1 toolchain=$2 compiler key
+    local triplet=$1 toolchain=$2 compiler=${3:-} key
+    shift $(($# < 3 ? $# : 3))
     cache_root
-    compiler=$(command -v "$triplet-g++-posix" || command -v "$triplet-g++")
+    [[ -n $compiler ]] || compiler=$(command -v "$triplet-g++-posix" || command -v "$triplet-g++")
+    compiler=$(command -v "$compiler")
     key="googletest $(dpkg-query -W -f='${Version}' googletest)"
-    key+=", ${compiler##*/} $("$compiler" -dumpfullversion)"
+    key+=", ${compiler##*/} $("$compiler" -dumpfullversion 2>/dev/null || "$compiler" -dumpversion)"
     build_once "$TROV_CACHE/googletest-$triplet" "$key" "GoogleTest for $triplet" \
-        build_googletest "$toolchain"
+        build_googletest "$toolchain" "$@"
 }
 
-# build_googletest PREFIX WORK TOOLCHAIN: the builder of googletest_for.
+# build_googletest PREFIX WORK TOOLCHAIN [CMAKE-OPTION...]: the builder of googletest_for.
 build_googletest() {
-    cmake -S /usr/src/googletest -B "$2/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$3" -DCMAKE_INSTALL_PREFIX="$1" -DBUILD_GMOCK=OFF >/dev/null
-    cmake --build "$2/build"
-    cmake --install "$2/build" >/dev/null
+    local prefix=$1 work=$2 toolchain=$3
+    shift 3
+    cmake -S /usr/src/googletest -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+        "$@" >/dev/null
+    cmake --build "$work/build"
+    cmake --install "$work/build" >/dev/null
 }

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include <trov/detail/BitCast.h>
+
 #include "SoftExtendedRounding.h"
 
 namespace trov {
@@ -22,19 +24,18 @@ constexpr std::uint64_t kDoubleQuietNan = 0xFFF8000000000000ull;
 double EncodeDouble(const Rounded& r) {
     const std::uint64_t sign = r.negative ? 1ull << 63 : 0;
     if (r.infinite) {
-        return std::bit_cast<double>(sign | (0x7FFull << 52));
+        return BitCast<double>(sign | (0x7FFull << 52));
     }
     if (r.m == 0) {
-        return std::bit_cast<double>(sign);
+        return BitCast<double>(sign);
     }
     const int length = BitLength(r.m);
     const int lead = r.lsb + length - 1;
     if (lead >= kDoubleFormat.minExponent) {
         const auto biased = static_cast<std::uint64_t>(lead + 1023);
-        return std::bit_cast<double>(sign | (biased << 52) |
-                                     ((r.m << (53 - length)) & kDoubleFraction));
+        return BitCast<double>(sign | (biased << 52) | ((r.m << (53 - length)) & kDoubleFraction));
     }
-    return std::bit_cast<double>(sign | (r.m << (r.lsb + 1074)));
+    return BitCast<double>(sign | (r.m << (r.lsb + 1074)));
 }
 
 // Magnitudes of values that are not NaN compare as the pair (biased exponent, significand).
@@ -75,7 +76,7 @@ SoftExtended FromQuadruple(long double value) {
 }  // namespace
 
 SoftExtended::SoftExtended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const auto sign = static_cast<std::uint16_t>((bits >> 63) != 0 ? kSignBit : 0);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & kDoubleFraction;
@@ -111,18 +112,18 @@ double SoftToDouble(SoftExtended a, unsigned& flags) {
     switch (p.kind) {
         case Kind::Unsupported:
             flags |= kFlagInvalid;
-            return std::bit_cast<double>(kDoubleQuietNan);
+            return BitCast<double>(kDoubleQuietNan);
         case Kind::SignalingNan:
         case Kind::QuietNan:
             if (p.kind == Kind::SignalingNan) {
                 flags |= kFlagInvalid;
             }
-            return std::bit_cast<double>(sign | (0x7FFull << 52) | (1ull << 51) |
-                                         ((p.m >> 11) & kDoubleFraction));
+            return BitCast<double>(sign | (0x7FFull << 52) | (1ull << 51) |
+                                   ((p.m >> 11) & kDoubleFraction));
         case Kind::Infinity:
-            return std::bit_cast<double>(sign | (0x7FFull << 52));
+            return BitCast<double>(sign | (0x7FFull << 52));
         case Kind::Zero:
-            return std::bit_cast<double>(sign);
+            return BitCast<double>(sign);
         case Kind::Finite:
             break;
     }

@@ -11,6 +11,10 @@ namespace trov {
 namespace {
 
 TEST(ExtendedPrecisionScope, SetsExtendedPrecisionAndRestoresCallersWords) {
+    if (!TROV_HAVE_FLOAT_FLAGS) {
+        GTEST_SKIP() << "no floating-point flags on this processor (WebAssembly): the scope's "
+                        "clearing of pending flags cannot be seen";
+    }
     const SavedControlWords caller;
     const std::uint16_t reduced = WithPrecisionAndRounding(caller.X87(), kPrecision53, kRoundUp);
     SetX87ControlWord(reduced);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include <trov/Calculation.h>
+#include <trov/detail/BitCast.h>
 #include <trov/Errors.h>
 #include <trov/NumberText.h>
 #include <trov/detail/Calculation.h>
@@ -227,7 +227,7 @@ TEST_F(CalculationTest, ResultsAreRoundedTwice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double result = ComputeResult(c.kind, c.a, c.b);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(result), std::bit_cast<std::uint64_t>(c.twice))
+        EXPECT_EQ(trov::BitCast<std::uint64_t>(result), trov::BitCast<std::uint64_t>(c.twice))
             << Hex(result);
         ASSERT_NE(c.twice, c.once);
     }
@@ -243,7 +243,7 @@ TEST_F(CalculationTest, TieOfTheProductGoesToTheEvenDoubleNearest2684075) {
     EXPECT_EQ(a, 1.063);
     EXPECT_EQ(b, 2.525);
     const double product = ComputeResult(ResultKind::Product, a, b);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(product), std::bit_cast<std::uint64_t>(2.684075))
+    EXPECT_EQ(trov::BitCast<std::uint64_t>(product), trov::BitCast<std::uint64_t>(2.684075))
         << Hex(product);
     const Outcome outcome = RunCalculation("1,063", "2,525");
     ASSERT_EQ(outcome.shownCaptions.size(), 4u);
@@ -327,7 +327,7 @@ TEST_F(CalculationTest, CallersReducedPrecisionChangesNothingAndIsKept) {
     const std::uint16_t afterFailed = X87ControlWord();
 
     saved.Restore();
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(product), std::bit_cast<std::uint64_t>(2.684075))
+    EXPECT_EQ(trov::BitCast<std::uint64_t>(product), trov::BitCast<std::uint64_t>(2.684075))
         << Hex(product);
     EXPECT_EQ(sum, 1.0) << Hex(sum);
     EXPECT_EQ(good.error, kNoError);

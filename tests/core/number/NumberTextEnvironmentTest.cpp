@@ -181,7 +181,9 @@ TEST_F(NumberTextEnvironment, AFlagPendingUnderTheCallersUnmaskedExceptionsDoesN
     if (!TROV_HAVE_X87) {
         GTEST_SKIP() << "no x87 unit: no x87 flag can be pending and no exception trapped";
     }
-    for (const auto& [text, outcome] : rows) {
+    for (const Case& row : rows) {
+        const char* const text = row.text;
+        const char* const outcome = row.outcome;
         SetX87ControlWord(kAllMaskedWord);
         volatile long double big = 1e4000L;
         volatile long double overflowed = big * big;

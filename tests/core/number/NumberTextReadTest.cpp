@@ -422,7 +422,8 @@ TEST_P(NumberTextRead, AgreesWithThePlainDigitLoopOnLongAndShortDigitStrings) {
         }
     }
     for (int i = 0; i < 300; ++i) {
-        shapes.push_back({random() % 5, 1 + random() % 30, '\0'});
+        shapes.push_back({static_cast<std::size_t>(random() % 5),
+                          static_cast<std::size_t>(1 + random() % 30), '\0'});
     }
     for (const Shape& shape : shapes) {
         const std::string all = std::string(shape.leadingZeros, '0') +

@@ -18,6 +18,14 @@
 #define TROV_HAVE_X87 0
 #endif
 
+// Whether arithmetic leaves exception flags that PendingFloatFlags can see. WebAssembly has
+// none: its arithmetic raises nothing, and the C library's flags always read 0.
+#if defined(__wasm__)
+#define TROV_HAVE_FLOAT_FLAGS 0
+#else
+#define TROV_HAVE_FLOAT_FLAGS 1
+#endif
+
 namespace trov {
 
 // Establishes the floating-point environment the number code needs, for the length of the
