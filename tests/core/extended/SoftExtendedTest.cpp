@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <trov/SoftExtended.h>
 
+#include "DirectedCases.h"
 #include "ExtendedCases.h"
 #include "X87Reference.h"
 
@@ -158,6 +160,47 @@ TEST(SoftExtended, MatchesTheX87Digests) {
         }
         EXPECT_EQ(digest.Value(), block.digest)
             << NameOf(block.operation) << " at " << static_cast<int>(block.precision) << " bits";
+    }
+}
+
+// The cases of DirectedCases.h, block by block: on x86 each one compared with the x87 unit;
+// everywhere the digest of the outcomes compared with the one the x87 unit gave.
+TEST(SoftExtended, GivesTheX87UnitsResultsAtTheEdgeOfEveryShift) {
+    const bool print = std::getenv("TROV_PRINT_EXTENDED_DIGESTS") != nullptr;
+    for (const Block& block : kDirectedBlocks) {
+        const std::string name = std::string(NameOf(block.operation)) + " at " +
+                                 std::to_string(static_cast<int>(block.precision)) + " bits";
+        const std::vector<OperandPair> pairs = DirectedCases::For(block.operation);
+        Digest digest;
+#if TROV_X87_REFERENCE
+        int mismatches = 0;
+        const X87Precision precision(block.precision);
+#endif
+        for (const OperandPair& pair : pairs) {
+            const Outcome soft = SoftDo(block.operation, block.precision, pair.a, pair.b);
+#if TROV_X87_REFERENCE
+            const X87Outcome x87 = X87Do(block.operation, pair.a, pair.b);
+            const Outcome hardware{x87.value, x87.flags};
+            digest.Add(hardware);
+            if (!(soft == hardware) && ++mismatches <= 5) {
+                ADD_FAILURE() << name << ": " << Describe(pair.a) << ", " << Describe(pair.b)
+                              << " gave " << Describe(soft.value) << " flags " << soft.flags
+                              << ", the x87 unit " << Describe(hardware.value) << " flags "
+                              << hardware.flags;
+            }
+#else
+            digest.Add(soft);
+#endif
+        }
+#if TROV_X87_REFERENCE
+        EXPECT_EQ(mismatches, 0) << name << ": of " << pairs.size() << " cases";
+#endif
+        if (print) {
+            std::printf("    {Operation::%s, Precision::Bits%d, 0x%016llXull},\n",
+                        NameOf(block.operation), static_cast<int>(block.precision),
+                        static_cast<unsigned long long>(digest.Value()));
+        }
+        EXPECT_EQ(digest.Value(), block.digest) << name;
     }
 }
 

@@ -200,6 +200,17 @@ TEST(NumberTextDecimalForm, HoldsDigitsExponentAndSign) {
         {"2/3 with 1 digit", Extended(2) / Extended(3), 1, "7", 0, false},
         {"0.96 with 1 digit", 0.96L, 1, "1", 1, false},
         {"123 with 18 digits", 123.0L, 18, "123", 3, false},
+        // Below, the first estimate of E is one too low: W has 19 digits and is divided by ten,
+        // which leaves a fraction that the nearest integer rounds away, up here.
+        {"W of 19 digits, its tenth rounded up", Extended(12345678901234567891ull), 18,
+         "123456789012345679", 20, false},
+        {"W of 19 digits, its tenth rounded up to a 16th digit 5",
+         Extended(12345678901234549960ull), 15, "123456789012346", 20, false},
+        // Just below 10^-4929: the first estimate of E is one too high and still gives W =
+        // 10^17 exactly, which has its 18 digits and is kept (one estimate lower, W would be
+        // 999999999999999995).
+        {"W of exactly 10^17 at the first estimate",
+         ExtendedFromBits(0x0009, 0x94B76868F38F8F4Dull), 18, "1", -4928, false},
     };
     for (const Case& row : rows) {
         const DecimalForm form = ToDecimalForm(row.value, row.precision);
@@ -235,6 +246,50 @@ TEST(NumberTextScale, TableEntriesAreTheNearestExtendedValues) {
         const Extended nearest(std::strtold(text.c_str(), nullptr));
         EXPECT_TRUE(ScaleByPowerOfTen(1, k) == nearest) << text;
         EXPECT_TRUE(ScaleByPowerOfTen(1, -k) == Extended(1) / nearest) << "1e-" << k;
+    }
+}
+
+// ScaleByPowerOfTen as NumberText.h states it, spelled out with tables of its own taken from
+// strtold: the factors in their order, each step rounded. Every k of the tables' range.
+TEST(NumberTextScale, AgreesWithThePlainChainOfTableStepsForEveryK) {
+    auto power = [](int n) {
+        return Extended(std::strtold(("1e" + std::to_string(n)).c_str(), nullptr));
+    };
+    std::vector<Extended> t0, t1, t2;
+    for (int i = 0; i < 32; ++i) {
+        t0.push_back(power(i));
+    }
+    for (int i = 0; i < 16; ++i) {
+        t1.push_back(power(32 * i));
+    }
+    for (int i = 0; i < 10; ++i) {
+        t2.push_back(power(512 * i));
+    }
+    const Extended values[] = {
+        1.0L,
+        3.0L,
+        -7.0L,
+        ExtendedFromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull),  // the nearest value to 0.1
+        ExtendedFromBits(0x3FFF, ~0ull),
+        ExtendedFromBits(0x0000, 1),  // the smallest denormal
+        ExtendedFromBits(0x7FFE, ~0ull),
+    };
+    for (const Extended v : values) {
+        int failures = 0;
+        for (int k = -5119; k <= 5119 && failures < 5; ++k) {
+            const int n = k < 0 ? -k : k;
+            Extended expected = v;
+            // An index of 0 gives the factor 1, which changes nothing.
+            for (const Extended factor : {t0[n % 32], t1[(n / 32) % 16], t2[n / 512]}) {
+                expected = k >= 0 ? expected * factor : expected / factor;
+            }
+            const Extended value = ScaleByPowerOfTen(v, k);
+            if (!(value == expected && SignBit(value) == SignBit(expected))) {
+                ++failures;
+                ADD_FAILURE() << Hex(v) << " * 10^" << k << ": " << Hex(value) << " instead of "
+                              << Hex(expected);
+            }
+        }
     }
 }
 
