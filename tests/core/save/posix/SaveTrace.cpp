@@ -79,9 +79,10 @@ bool Has(const std::string& flags, const char* flag) {
 
 class SyncRules {
 public:
-    SyncRules(std::string target, bool succeeded)
-        : target_(std::move(target)), succeeded_(succeeded) {}
+    SyncRules(std::string target, SaveEnd end) : target_(std::move(target)), end_(end) {}
 
+    // Counts every call of the trace; Feed follows those of the save.
+    void Count(const Call& call) { fsyncs_ += call.name == "fsync" ? 1 : 0; }
     void Feed(const Call& call);
     SyncReport End();
 
@@ -96,12 +97,17 @@ private:
     void Opened(const std::string& path, const std::string& flags, long long descriptor);
     void Written(long long descriptor);
     void Named(std::optional<int> file, const std::string& name);
+    void FolderSynced(bool synced);
     int Made(const std::string& what);
     std::optional<int> FileAt(const std::string& descriptor) const;
 
     std::string target_;
-    bool succeeded_;
+    SaveEnd end_;
     std::vector<File> files_;
+    std::set<long long> folders_;      // the descriptors of open folders
+    bool copyNameUnsynced_ = false;    // a made file got a name that no folder sync followed
+    bool targetNameUnsynced_ = false;  // the target got its name and no folder sync followed
+    int fsyncs_ = 0;
     std::optional<int> targetFile_;
     std::map<long long, int> descriptors_;
     std::map<std::string, int> names_;
@@ -121,6 +127,9 @@ std::optional<int> SyncRules::FileAt(const std::string& descriptor) const {
 void SyncRules::Opened(const std::string& path, const std::string& flags, long long descriptor) {
     const std::string name = LastPart(path);
     if (Has(flags, "O_PATH") || (Has(flags, "O_DIRECTORY") && !Has(flags, "O_TMPFILE"))) {
+        if (!Has(flags, "O_PATH")) {
+            folders_.insert(descriptor);
+        }
         return;
     }
     if (Has(flags, "O_TMPFILE")) {
@@ -133,6 +142,7 @@ void SyncRules::Opened(const std::string& path, const std::string& flags, long l
         descriptors_[descriptor] = *targetFile_;
     } else if (Has(flags, "O_CREAT")) {
         descriptors_[descriptor] = names_[name] = Made("the file made as " + name);
+        copyNameUnsynced_ = true;
     }
 }
 
@@ -144,6 +154,11 @@ void SyncRules::Written(long long descriptor) {
     File& file = files_[found->second];
     if (targetFile_ == found->second && !report_.targetWritten) {
         report_.targetWritten = true;
+        if (copyNameUnsynced_) {
+            report_.faults.push_back(
+                "(d) the target is written before the name of a file the save made is synced "
+                "in its folder");
+        }
         for (const File& other : files_) {
             if (other.made && other.written && other.unsynced) {
                 report_.faults.push_back("(b) the target is written before " + other.what +
@@ -159,9 +174,11 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
         names_[name] = *file;
     }
     if (name != target_) {
+        copyNameUnsynced_ = copyNameUnsynced_ || (file && files_[*file].made);
         return;
     }
     report_.targetNamed = true;
+    targetNameUnsynced_ = true;
     if (!file) {
         report_.faults.push_back(
             "(a) a file the trace does not show being made gets the "
@@ -170,6 +187,16 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
         report_.faults.push_back("(a) " + files_[*file].what +
                                  " gets the target's name before it is synced");
     }
+}
+
+// A sync of a folder makes the names given in it lasting once it succeeds; after the target got
+// its name, the attempt is what counts (a failure there cannot take the new name back).
+void SyncRules::FolderSynced(bool synced) {
+    if (!report_.targetWritten && !report_.targetNamed) {
+        report_.folderSyncsBeforeTheTarget.push_back(fsyncs_);
+    }
+    copyNameUnsynced_ = copyNameUnsynced_ && !synced;
+    targetNameUnsynced_ = false;
 }
 
 void SyncRules::Feed(const Call& call) {
@@ -187,6 +214,9 @@ void SyncRules::Feed(const Call& call) {
         }
     } else if (n == "close") {
         descriptors_.erase(std::strtoll(argument(0).c_str(), nullptr, 10));
+        folders_.erase(std::strtoll(argument(0).c_str(), nullptr, 10));
+    } else if (n == "fsync" && folders_.contains(std::strtoll(argument(0).c_str(), nullptr, 10))) {
+        FolderSynced(call.result == 0);
     } else if ((n == "write" || n == "writev" || n == "pwrite64" || n == "pwritev" ||
                 n == "pwritev2" || n == "ftruncate" || n == "sendfile" ||
                 (n == "fallocate" && !Has(argument(1), "FALLOC_FL_KEEP_SIZE"))) &&
@@ -226,18 +256,25 @@ void SyncRules::Feed(const Call& call) {
 }
 
 SyncReport SyncRules::End() {
-    if (succeeded_ && targetFile_ && files_[*targetFile_].unsynced) {
+    if (end_ != SaveEnd::FailedNamingACopy && targetFile_ && files_[*targetFile_].unsynced) {
+        report_.faults.push_back(end_ == SaveEnd::Succeeded
+                                     ? "(c) the save reports success before what it wrote into "
+                                       "the target is synced"
+                                     : "(c) the save reports its error before what it put back "
+                                       "into the target is synced");
+    }
+    if (end_ == SaveEnd::Succeeded && targetNameUnsynced_) {
         report_.faults.push_back(
-            "(c) the save reports success before what it wrote into the "
-            "target is synced");
+            "(e) the save reports success without syncing the folder after the target got its "
+            "name");
     }
     return report_;
 }
 
 }  // namespace
 
-SyncReport ReadSyncs(const std::string& trace, const std::string& target, bool succeeded) {
-    SyncRules rules(target, succeeded);
+SyncReport ReadSyncs(const std::string& trace, const std::string& target, SaveEnd end) {
+    SyncRules rules(target, end);
     std::istringstream in(trace);
     int markers = 0;
     for (std::string line; std::getline(in, line) && markers < 2;) {
@@ -245,6 +282,7 @@ SyncReport ReadSyncs(const std::string& trace, const std::string& target, bool s
         if (!call) {
             continue;
         }
+        rules.Count(*call);
         if (call->name == "sched_yield") {
             ++markers;
         } else if (markers == 1) {
