@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -143,7 +145,8 @@ TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
 // One failing system call at a time, anywhere in a save of each kind: whether the save ends
 // with success or with an error, what counts comes after a sync (SaveTrace.h): the put-back old
 // content before the error is reported, the copy's name before the log is written in place,
-// the folder after the log got its name.
+// the folder after the log got its name. And the save leaves nothing of its own behind but the
+// copy that its error names.
 TEST_F(LogFilePromiseTest, EveryStepThatCountsComesAfterASyncWhereverTheSaveFails) {
     const std::vector<std::string> tracing = {"-qq", "-s", "4096", "-e",
                                               "trace=%file,%desc,sched_yield"};
@@ -195,6 +198,19 @@ TEST_F(LogFilePromiseTest, EveryStepThatCountsComesAfterASyncWhereverTheSaveFail
             for (const std::string& fault : ReadSyncs(ending.trace, "log.txt", end).faults) {
                 ADD_FAILURE() << fault << " (" << ending << ")";
             }
+            // Nothing of the save's own stays but the copy that its error names.
+            std::set<std::string> names;
+            if (kind.oldLog || end == SaveEnd::Succeeded) {
+                names.insert("log.txt");
+            }
+            if (kind.secondName) {
+                names.insert("other.txt");
+            }
+            if (end == SaveEnd::FailedNamingACopy) {
+                const std::string copy = ending.message.substr(0, ending.message.size() - 1);
+                names.insert(copy.substr(copy.rfind('/') + 1));
+            }
+            EXPECT_EQ(Entries(folder), names) << ending;
         }
     }
 }
@@ -272,11 +288,11 @@ TEST_F(LogFilePromiseTest, FailedSaveLeavesAnEmptyFileThatWasThere) {
     });
 }
 
-// The names of the files that a process made in a folder while it saved there `saves` times,
-// as the folder's watch reported them. Run in a child that sees no /proc and is no longer
-// root, so that it has no way to give a file without a name a name, and every new file gets a
-// hidden name when it is made.
-std::string NamesMadeWithoutProc(const std::string& folder, int saves) {
+// The names that the new files of `saves` saves to log.txt in the folder had before they
+// became log.txt, as the folder's watch reported the moves, one a line. Run in a child that
+// sees no /proc and is no longer root, so that it has no way to give a file without a name a
+// name: every new file is made under a hidden name.
+std::string NamesOfTheNewLogs(const std::string& folder, int saves) {
     std::string status;
     const std::optional<std::string> names = RunInChild(
         [&]() -> std::string {
@@ -298,7 +314,8 @@ std::string NamesMadeWithoutProc(const std::string& folder, int saves) {
                 return "skip:" + why;
             }
             const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) {
+            if (watch < 0 ||
+                ::inotify_add_watch(watch, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO) < 0) {
                 return "skip:cannot watch the folder";
             }
             for (int save = 0; save < saves; ++save) {
@@ -306,23 +323,30 @@ std::string NamesMadeWithoutProc(const std::string& folder, int saves) {
                     return "a save failed";
                 }
             }
-            std::string made;
+            std::map<std::uint32_t, std::string> movedFrom;  // by the move's cookie
+            std::string became;
             alignas(inotify_event) char buffer[65536];
             for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
                 for (ssize_t at = 0; at < got;) {
                     const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                    made += std::string(event->name) + "\n";
+                    if ((event->mask & IN_MOVED_FROM) != 0) {
+                        movedFrom[event->cookie] = event->name;
+                    } else if (std::string(event->name) == "log.txt") {
+                        became += movedFrom[event->cookie] + "\n";
+                    }
                     at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 }
             }
-            return made;
+            return became;
         },
         status);
     return names ? *names : "the child ended with " + status;
 }
 
 // Where a new file must be made under a hidden name, nobody can tell that name in advance: the
-// saves of one process never give the same name twice, nor do two processes.
+// saves of one process never give the same name twice, nor do two processes. And a file of the
+// user's whose name only resembles a save's hidden name (a hidden name with more, less or other
+// at its end, as a copy of a kept copy may have) is the user's: no save takes it for a leftover.
 TEST_F(LogFilePromiseTest, HiddenNamesAreNeverTheSameTwice) {
     TROV_SKIP_UNDER_EMULATOR();
     if (!IsRoot()) {
@@ -335,21 +359,31 @@ TEST_F(LogFilePromiseTest, HiddenNamesAreNeverTheSameTwice) {
     constexpr int kSaves = 6;
     std::vector<std::string> names;
     for (int process = 0; process < 2; ++process) {
-        const std::string made = NamesMadeWithoutProc(folder, kSaves);
-        if (made.starts_with("skip:")) {
-            GTEST_SKIP() << made.substr(5);
+        const std::string became = NamesOfTheNewLogs(folder, kSaves);
+        if (became.starts_with("skip:")) {
+            GTEST_SKIP() << became.substr(5);
         }
-        std::istringstream lines(made);
+        std::istringstream lines(became);
         for (std::string name; std::getline(lines, name);) {
-            if (name != "log.txt") {
-                names.push_back(name);
-            }
+            names.push_back(name);
         }
-        ASSERT_GE(names.size(), static_cast<std::size_t>(kSaves * (process + 1))) << made;
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(kSaves * (process + 1))) << became;
     }
     const std::set<std::string> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size()) << "a hidden name came twice";
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"log.txt"});
+    const std::string& hidden = names.front();
+    const std::set<std::string> lookalikes = {hidden + "0", hidden + ".keep",
+                                              hidden.substr(0, hidden.size() - 1),
+                                              hidden.substr(0, hidden.size() - 1) + "z"};
+    for (const std::string& name : lookalikes) {
+        CreateFile(folder + "/" + name, "the user's own");
+        ASSERT_EQ(::chown((folder + "/" + name).c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+    }
+    const std::string last = NamesOfTheNewLogs(folder, 1);
+    ASSERT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << last;
+    std::set<std::string> expected = lookalikes;
+    expected.insert("log.txt");
+    EXPECT_EQ(Entries(folder), expected);
 }
 
 }  // namespace

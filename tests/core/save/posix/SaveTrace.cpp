@@ -81,8 +81,6 @@ class SyncRules {
 public:
     SyncRules(std::string target, SaveEnd end) : target_(std::move(target)), end_(end) {}
 
-    // Counts every call of the trace; Feed follows those of the save.
-    void Count(const Call& call) { fsyncs_ += call.name == "fsync" ? 1 : 0; }
     void Feed(const Call& call);
     SyncReport End();
 
@@ -91,7 +89,8 @@ private:
         std::string what;
         bool made = false;  // made by the save
         bool written = false;
-        bool unsynced = false;  // written since its last sync
+        bool unsynced = false;      // written since its last sync
+        bool nameUnsynced = false;  // given a name that no folder sync has followed yet
     };
 
     void Opened(const std::string& path, const std::string& flags, long long descriptor);
@@ -105,9 +104,7 @@ private:
     SaveEnd end_;
     std::vector<File> files_;
     std::set<long long> folders_;      // the descriptors of open folders
-    bool copyNameUnsynced_ = false;    // a made file got a name that no folder sync followed
     bool targetNameUnsynced_ = false;  // the target got its name and no folder sync followed
-    int fsyncs_ = 0;
     std::optional<int> targetFile_;
     std::map<long long, int> descriptors_;
     std::map<std::string, int> names_;
@@ -142,7 +139,7 @@ void SyncRules::Opened(const std::string& path, const std::string& flags, long l
         descriptors_[descriptor] = *targetFile_;
     } else if (Has(flags, "O_CREAT")) {
         descriptors_[descriptor] = names_[name] = Made("the file made as " + name);
-        copyNameUnsynced_ = true;
+        files_[names_[name]].nameUnsynced = true;
     }
 }
 
@@ -154,12 +151,11 @@ void SyncRules::Written(long long descriptor) {
     File& file = files_[found->second];
     if (targetFile_ == found->second && !report_.targetWritten) {
         report_.targetWritten = true;
-        if (copyNameUnsynced_) {
-            report_.faults.push_back(
-                "(d) the target is written before the name of a file the save made is synced "
-                "in its folder");
-        }
         for (const File& other : files_) {
+            if (other.made && other.written && other.nameUnsynced) {
+                report_.faults.push_back("(d) the target is written before the name of " +
+                                         other.what + " is synced in its folder");
+            }
             if (other.made && other.written && other.unsynced) {
                 report_.faults.push_back("(b) the target is written before " + other.what +
                                          " is synced");
@@ -174,7 +170,9 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
         names_[name] = *file;
     }
     if (name != target_) {
-        copyNameUnsynced_ = copyNameUnsynced_ || (file && files_[*file].made);
+        if (file) {
+            files_[*file].nameUnsynced = true;
+        }
         return;
     }
     report_.targetNamed = true;
@@ -192,10 +190,9 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
 // A sync of a folder makes the names given in it lasting once it succeeds; after the target got
 // its name, the attempt is what counts (a failure there cannot take the new name back).
 void SyncRules::FolderSynced(bool synced) {
-    if (!report_.targetWritten && !report_.targetNamed) {
-        report_.folderSyncsBeforeTheTarget.push_back(fsyncs_);
+    for (File& file : files_) {
+        file.nameUnsynced = file.nameUnsynced && !synced;
     }
-    copyNameUnsynced_ = copyNameUnsynced_ && !synced;
     targetNameUnsynced_ = false;
 }
 
@@ -282,7 +279,6 @@ SyncReport ReadSyncs(const std::string& trace, const std::string& target, SaveEn
         if (!call) {
             continue;
         }
-        rules.Count(*call);
         if (call->name == "sched_yield") {
             ++markers;
         } else if (markers == 1) {

@@ -22,13 +22,10 @@ struct SyncReport {
     //     the old content) is not synced;
     // (c) the save ends while what it wrote into the target is not synced: on success, or on
     //     an error that names no kept copy (the old content put back and not synced);
-    // (d) the target is first written while the name of a file the save made (the copy of the
-    //     old content) is not yet synced in its folder;
+    // (d) the target is first written while the name of a file the save made and wrote (the
+    //     copy of the old content) is not yet synced in its folder;
     // (e) the save reports success without a sync of the folder after the target got its name.
     std::vector<std::string> faults;
-    // The syncs of a folder before the target was written or named: the number of each among
-    // all fsync calls of the trace, counted from its start, as strace's fault injection counts.
-    std::vector<int> folderSyncsBeforeTheTarget;
 };
 
 // How a traced save ended.

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 YELK
+// SPDX-License-Identifier: MIT
+
+// The Windows writer's promises that the other tests do not hold: hidden names that no save
+// repeats.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FolderWatch.h"
+#include "Win32TestFolder.h"
+
+namespace trov::win32_test {
+namespace {
+
+constexpr std::string_view kOld = "1\r\n2\r\n3\r\n";
+
+bool IsLog(const std::wstring& name) {
+    return name == L"log.txt" || name == L"other.txt";
+}
+
+// Every save gives its files names that nobody can tell in advance: in one process, saves one
+// after another (new files and kept copies alike) never give a name twice.
+TEST(LogFileWin32Promise, HiddenNamesAreNeverTheSameTwice) {
+    constexpr int kSaves = 6;
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "written in place" : "replaced");
+        const TestFolder folder;
+        WriteBytes(folder / L"log.txt", kOld);
+        if (secondName) {
+            ASSERT_TRUE(::CreateHardLinkW((folder / L"other.txt").c_str(),
+                                          (folder / L"log.txt").c_str(), nullptr));
+        }
+        FolderWatch watch(folder.Path());
+        for (int save = 0; save < kSaves; ++save) {
+            ASSERT_EQ(Save(folder / L"log.txt", std::string(10 + save, 'n')), "ok");
+        }
+        std::vector<std::wstring> names;
+        for (const Change& change : watch.Changes()) {
+            if (change.action == FILE_ACTION_ADDED && !IsLog(change.name)) {
+                names.push_back(change.name);
+            }
+        }
+        SCOPED_TRACE(testing::PrintToString(names));
+        EXPECT_GE(names.size(), static_cast<std::size_t>(kSaves));
+        EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()).size(), names.size())
+            << "a hidden name came twice";
+    }
+}
+
+}  // namespace
+}  // namespace trov::win32_test
