@@ -5,6 +5,7 @@
 // of one file really take, a save that opens the path again when its file was replaced under
 // it, syncs that hold wherever a save fails, the kept copy that a write error names, an empty
 // file of the user's that a failed save leaves alone, and hidden names that no process repeats.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -140,6 +141,29 @@ TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
     EXPECT_TRUE(ReadFile(folder + "/log.txt") == kShort) << "the second save's text is not there";
     EXPECT_TRUE(ReadFile(folder + "/other.txt") == kLong) << "the first save's text is not there";
     EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
+}
+
+// Another program makes the log while a save of a new log has its file complete but not yet
+// named: the save does not fail for that; it opens the path again and saves to the file that
+// is there now, as to any existing log.
+TEST_F(LogFilePromiseTest, LogMadeMeanwhileByAnotherProgramIsSavedOver) {
+    ProgramRun slowed;
+    slowed.strace = {"-qq", "-e", "trace=linkat", "-e", "inject=linkat:delay_enter=1000000:when=1"};
+    if (const std::string why = SaveProgramUnavailable(slowed); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string folder = Path("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    SaveProgram save(slowed, folder + "/log.txt", TextFile("long", kLong));
+    ASSERT_TRUE(save.ReadUntil("linkat(")) << "the save never came to name its new file";
+    const int made = ::open((folder + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(made, 0) << "the save named its file before the other program could make one";
+    ASSERT_EQ(::write(made, kShort.data(), kShort.size()), static_cast<ssize_t>(kShort.size()));
+    ::close(made);
+    const ProgramEnding ending = save.Finish();
+    EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
+    EXPECT_TRUE(ReadFile(folder + "/log.txt") == kLong) << "the save's text is not there";
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"log.txt"});
 }
 
 // One failing system call at a time, anywhere in a save of each kind: whether the save ends
