@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The Windows writer's promises that the other tests do not hold: hidden names that no save
-// repeats.
+// repeats, and the attributes that a replaced log keeps.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +50,31 @@ TEST(LogFileWin32Promise, HiddenNamesAreNeverTheSameTwice) {
         EXPECT_GE(names.size(), static_cast<std::size_t>(kSaves));
         EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()).size(), names.size())
             << "a hidden name came twice";
+    }
+}
+
+// A replaced log takes over the attributes that say how the system treats it (archive, not
+// indexed, temporary); the new content alone is what changes.
+TEST(LogFileWin32Promise, ReplacedLogKeepsItsAttributes) {
+    std::string unkept;
+    for (const DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+          DWORD{FILE_ATTRIBUTE_TEMPORARY}}) {
+        SCOPED_TRACE(attributes);
+        const TestFolder folder;
+        WriteBytes(folder / L"log.txt", kOld, attributes);
+        const DWORD before = ::GetFileAttributesW((folder / L"log.txt").c_str());
+        ASSERT_NE(before, INVALID_FILE_ATTRIBUTES);
+        if ((before & attributes) != attributes) {
+            unkept += " " + std::to_string(attributes);
+            continue;
+        }
+        ASSERT_EQ(Save(folder / L"log.txt", "new\r\n"), "ok");
+        EXPECT_EQ(::GetFileAttributesW((folder / L"log.txt").c_str()), before);
+        EXPECT_EQ(ReadBytes(folder / L"log.txt"), "new\r\n");
+    }
+    if (!unkept.empty()) {
+        GTEST_SKIP() << "this file system does not keep the attributes" << unkept;
     }
 }
 
