@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: MIT
 
 // The Windows writer's promises that the other tests do not hold: hidden names that no save
-// repeats, and the attributes that a replaced log keeps.
+// repeats, the attributes that a replaced log keeps, and the limit for a pipe that is read
+// slowly.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "FolderWatch.h"
@@ -76,6 +79,38 @@ TEST(LogFileWin32Promise, ReplacedLogKeepsItsAttributes) {
     if (!unkept.empty()) {
         GTEST_SKIP() << "this file system does not keep the attributes" << unkept;
     }
+}
+
+// A reader that takes 8 KB a second would keep this save going for about twelve seconds; the
+// save ends with the write error instead, once its overall limit for a pipe (a few seconds) has
+// passed.
+TEST(LogFileWin32Promise, SlowlyReadPipeGivesTheWriteErrorAfterTheOverallLimit) {
+    const std::string log(96 << 10, '\xE0');
+    const std::wstring name = L"\\\\.\\pipe\\trov-slow-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::atomic<bool> saved{false};
+    std::size_t received = 0;
+    std::thread reader([&] {
+        ::ConnectNamedPipe(server, nullptr);
+        char chunk[4096];
+        DWORD got = 0;
+        while (!saved) {
+            ::Sleep(500);
+            if (!::ReadFile(server, chunk, sizeof chunk, &got, nullptr) || got == 0) {
+                break;
+            }
+            received += got;
+        }
+    });
+    const std::string outcome = Save(name, log);
+    saved = true;
+    ::DisconnectNamedPipe(server);
+    reader.join();
+    ::CloseHandle(server);
+    EXPECT_EQ(outcome, "write: Stream write error");
+    EXPECT_LT(received, log.size());
 }
 
 }  // namespace
