@@ -54,6 +54,10 @@ struct Call {
     int number;
 };
 
+// Calls that the run-time library makes for memory: a failure there is a lack of memory, whose
+// handling (and, under a sanitizer, whose end of the process) is not what this test watches.
+const std::set<std::string> kMemoryCalls = {"mmap", "munmap", "mprotect", "madvise", "mremap"};
+
 // The calls between the trace's two markers (the save's own), numbered from its start.
 std::vector<Call> CallsOfTheSave(const std::string& trace) {
     std::istringstream in(trace);
@@ -69,7 +73,7 @@ std::vector<Call> CallsOfTheSave(const std::string& trace) {
         const int number = ++seen[name];
         if (name == "sched_yield") {
             ++markers;
-        } else if (markers == 1) {
+        } else if (markers == 1 && !kMemoryCalls.contains(name)) {
             calls.push_back({name, number});
         }
     }
