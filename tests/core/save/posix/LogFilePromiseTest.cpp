@@ -47,38 +47,9 @@ ProgramRun SlowedBeforeCutting() {
     return run;
 }
 
-// The system calls of a save, as strace's fault injection counts them: a name and the number
-// of its call from the program's start.
-struct Call {
-    std::string name;
-    int number;
-};
-
 // Calls that the run-time library makes for memory: a failure there is a lack of memory, whose
 // handling (and, under a sanitizer, whose end of the process) is not what this test watches.
 const std::set<std::string> kMemoryCalls = {"mmap", "munmap", "mprotect", "madvise", "mremap"};
-
-// The calls between the trace's two markers (the save's own), numbered from its start.
-std::vector<Call> CallsOfTheSave(const std::string& trace) {
-    std::istringstream in(trace);
-    std::map<std::string, int> seen;
-    std::vector<Call> calls;
-    int markers = 0;
-    for (std::string line; std::getline(in, line);) {
-        const auto open = line.find('(');
-        if (open == std::string::npos || line.starts_with("+++") || line.starts_with("---")) {
-            continue;
-        }
-        const std::string name = line.substr(0, open);
-        const int number = ++seen[name];
-        if (name == "sched_yield") {
-            ++markers;
-        } else if (markers == 1 && !kMemoryCalls.contains(name)) {
-            calls.push_back({name, number});
-        }
-    }
-    return calls;
-}
 
 class LogFilePromiseTest : public SituationTable {
 protected:
@@ -207,10 +178,10 @@ TEST_F(LogFilePromiseTest, EveryStepThatCountsComesAfterASyncWhereverTheSaveFail
             }
         };
         setUp();
-        const std::vector<Call> calls =
-            CallsOfTheSave(RunSaveProgram(traced, folder + "/log.txt", text).trace);
+        const std::vector<SaveCall> calls =
+            CallsOfTheSave(RunSaveProgram(traced, folder + "/log.txt", text).trace, kMemoryCalls);
         ASSERT_GT(calls.size(), 5u) << "the markers were not found in the trace";
-        for (const Call& call : calls) {
+        for (const SaveCall& call : calls) {
             SCOPED_TRACE(testing::Message() << call.name << " #" << call.number << " fails");
             setUp();
             ProgramRun failing = traced;

@@ -270,6 +270,28 @@ SyncReport SyncRules::End() {
 
 }  // namespace
 
+std::vector<SaveCall> CallsOfTheSave(const std::string& trace,
+                                     const std::set<std::string>& leftOut) {
+    std::istringstream in(trace);
+    std::map<std::string, int> seen;
+    std::vector<SaveCall> calls;
+    int markers = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find('(');
+        if (open == std::string::npos || line.starts_with("+++") || line.starts_with("---")) {
+            continue;
+        }
+        const std::string name = line.substr(0, open);
+        const int number = ++seen[name];
+        if (name == "sched_yield") {
+            ++markers;
+        } else if (markers == 1 && !leftOut.contains(name)) {
+            calls.push_back({name, number});
+        }
+    }
+    return calls;
+}
+
 SyncReport ReadSyncs(const std::string& trace, const std::string& target, SaveEnd end) {
     SyncRules rules(target, end);
     std::istringstream in(trace);

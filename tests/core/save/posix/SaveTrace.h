@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@ struct SyncReport {
     // (e) the save reports success without a sync of the folder after the target got its name.
     std::vector<std::string> faults;
 };
+
+// A system call of a save, as strace's fault injection names it: its name and the number of
+// its call counted from the program's start.
+struct SaveCall {
+    std::string name;
+    int number;
+};
+
+// The save's own system calls in a trace of trov_save_once (those between its two markers),
+// without those named in `leftOut`.
+std::vector<SaveCall> CallsOfTheSave(const std::string& trace,
+                                     const std::set<std::string>& leftOut);
 
 // How a traced save ended.
 enum class SaveEnd { Succeeded, Failed, FailedNamingACopy };
