@@ -6,6 +6,7 @@
 // it, syncs that hold wherever a save fails, the kept copy that a write error names, an empty
 // file of the user's that a failed save leaves alone, and hidden names that no process repeats.
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -306,7 +307,8 @@ std::string NamesOfTheNewLogs(const std::string& folder, int saves) {
                                   "cannot mount over /proc");
                  },
                  [] {
-                     return Check(::setgid(kUnprivilegedGroup) || ::setuid(kUnprivilegedUser),
+                     return Check(::setgroups(0, nullptr) || ::setgid(kUnprivilegedGroup) ||
+                                      ::setuid(kUnprivilegedUser),
                                   "cannot drop root");
                  }});
             if (!why.empty()) {
