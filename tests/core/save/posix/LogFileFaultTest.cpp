@@ -11,14 +11,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LogFileTestSupport.h"
+#include "SaveTrace.h"
 
 namespace trov::logfile_test {
 namespace {
@@ -47,39 +46,10 @@ const std::set<std::string> kNotTheSaves = {"mmap",
                                             "nanosleep",
                                             "set_robust_list"};
 
-// A system call of the save, as strace's fault injection names it: its name and the number of
-// its call counted from the program's start.
-struct Call {
-    std::string name;
-    int number;
-};
-
 // Runs a shell command and gives its exit code.
 int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The save's system calls, read from a trace of the program: those between the two markers.
-std::vector<Call> CallsOfTheSave(const std::string& trace) {
-    std::ifstream in(trace);
-    std::map<std::string, int> seen;
-    std::vector<Call> calls;
-    int markers = 0;
-    for (std::string line; std::getline(in, line);) {
-        const auto open = line.find('(');
-        if (open == std::string::npos || line.starts_with("+++") || line.starts_with("---")) {
-            continue;
-        }
-        const std::string name = line.substr(0, open);
-        const int number = ++seen[name];
-        if (name == "sched_yield") {
-            ++markers;
-        } else if (markers == 1 && !kNotTheSaves.contains(name)) {
-            calls.push_back({name, number});
-        }
-    }
-    return calls;
 }
 
 // One kind of save: its folder's files before, the names it saves through, what it saves.
@@ -161,9 +131,9 @@ TEST_F(LogFileFaultTest, EveryFailingSystemCallKeepsOneWholeLog) {
             code != 0) {
             GTEST_SKIP() << "the save cannot be traced here (strace ended with " << code << ")";
         }
-        const std::vector<Call> calls = CallsOfTheSave(Path("trace"));
+        const std::vector<SaveCall> calls = CallsOfTheSave(ReadFile(Path("trace")), kNotTheSaves);
         ASSERT_GT(calls.size(), 5u) << "the markers were not found in the trace";
-        for (const Call& call : calls) {
+        for (const SaveCall& call : calls) {
             SCOPED_TRACE(testing::Message() << call.name << " #" << call.number);
             SetUpFolder(kind);
             const std::string output = Path("output");

@@ -79,8 +79,7 @@ bool Has(const std::string& flags, const char* flag) {
 
 class SyncRules {
 public:
-    SyncRules(std::string target, bool succeeded)
-        : target_(std::move(target)), succeeded_(succeeded) {}
+    SyncRules(std::string target, SaveEnd end) : target_(std::move(target)), end_(end) {}
 
     void Feed(const Call& call);
     SyncReport End();
@@ -90,18 +89,22 @@ private:
         std::string what;
         bool made = false;  // made by the save
         bool written = false;
-        bool unsynced = false;  // written since its last sync
+        bool unsynced = false;      // written since its last sync
+        bool nameUnsynced = false;  // given a name that no folder sync has followed yet
     };
 
     void Opened(const std::string& path, const std::string& flags, long long descriptor);
     void Written(long long descriptor);
     void Named(std::optional<int> file, const std::string& name);
+    void FolderSynced(bool synced);
     int Made(const std::string& what);
     std::optional<int> FileAt(const std::string& descriptor) const;
 
     std::string target_;
-    bool succeeded_;
+    SaveEnd end_;
     std::vector<File> files_;
+    std::set<long long> folders_;      // the descriptors of open folders
+    bool targetNameUnsynced_ = false;  // the target got its name and no folder sync followed
     std::optional<int> targetFile_;
     std::map<long long, int> descriptors_;
     std::map<std::string, int> names_;
@@ -121,6 +124,9 @@ std::optional<int> SyncRules::FileAt(const std::string& descriptor) const {
 void SyncRules::Opened(const std::string& path, const std::string& flags, long long descriptor) {
     const std::string name = LastPart(path);
     if (Has(flags, "O_PATH") || (Has(flags, "O_DIRECTORY") && !Has(flags, "O_TMPFILE"))) {
+        if (!Has(flags, "O_PATH")) {
+            folders_.insert(descriptor);
+        }
         return;
     }
     if (Has(flags, "O_TMPFILE")) {
@@ -133,6 +139,7 @@ void SyncRules::Opened(const std::string& path, const std::string& flags, long l
         descriptors_[descriptor] = *targetFile_;
     } else if (Has(flags, "O_CREAT")) {
         descriptors_[descriptor] = names_[name] = Made("the file made as " + name);
+        files_[names_[name]].nameUnsynced = true;
     }
 }
 
@@ -145,6 +152,10 @@ void SyncRules::Written(long long descriptor) {
     if (targetFile_ == found->second && !report_.targetWritten) {
         report_.targetWritten = true;
         for (const File& other : files_) {
+            if (other.made && other.written && other.nameUnsynced) {
+                report_.faults.push_back("(d) the target is written before the name of " +
+                                         other.what + " is synced in its folder");
+            }
             if (other.made && other.written && other.unsynced) {
                 report_.faults.push_back("(b) the target is written before " + other.what +
                                          " is synced");
@@ -159,9 +170,13 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
         names_[name] = *file;
     }
     if (name != target_) {
+        if (file) {
+            files_[*file].nameUnsynced = true;
+        }
         return;
     }
     report_.targetNamed = true;
+    targetNameUnsynced_ = true;
     if (!file) {
         report_.faults.push_back(
             "(a) a file the trace does not show being made gets the "
@@ -170,6 +185,15 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
         report_.faults.push_back("(a) " + files_[*file].what +
                                  " gets the target's name before it is synced");
     }
+}
+
+// A sync of a folder makes the names given in it lasting once it succeeds; after the target got
+// its name, the attempt is what counts (a failure there cannot take the new name back).
+void SyncRules::FolderSynced(bool synced) {
+    for (File& file : files_) {
+        file.nameUnsynced = file.nameUnsynced && !synced;
+    }
+    targetNameUnsynced_ = false;
 }
 
 void SyncRules::Feed(const Call& call) {
@@ -187,6 +211,9 @@ void SyncRules::Feed(const Call& call) {
         }
     } else if (n == "close") {
         descriptors_.erase(std::strtoll(argument(0).c_str(), nullptr, 10));
+        folders_.erase(std::strtoll(argument(0).c_str(), nullptr, 10));
+    } else if (n == "fsync" && folders_.contains(std::strtoll(argument(0).c_str(), nullptr, 10))) {
+        FolderSynced(call.result == 0);
     } else if ((n == "write" || n == "writev" || n == "pwrite64" || n == "pwritev" ||
                 n == "pwritev2" || n == "ftruncate" || n == "sendfile" ||
                 (n == "fallocate" && !Has(argument(1), "FALLOC_FL_KEEP_SIZE"))) &&
@@ -226,18 +253,47 @@ void SyncRules::Feed(const Call& call) {
 }
 
 SyncReport SyncRules::End() {
-    if (succeeded_ && targetFile_ && files_[*targetFile_].unsynced) {
+    if (end_ != SaveEnd::FailedNamingACopy && targetFile_ && files_[*targetFile_].unsynced) {
+        report_.faults.push_back(end_ == SaveEnd::Succeeded
+                                     ? "(c) the save reports success before what it wrote into "
+                                       "the target is synced"
+                                     : "(c) the save reports its error before what it put back "
+                                       "into the target is synced");
+    }
+    if (end_ == SaveEnd::Succeeded && targetNameUnsynced_) {
         report_.faults.push_back(
-            "(c) the save reports success before what it wrote into the "
-            "target is synced");
+            "(e) the save reports success without syncing the folder after the target got its "
+            "name");
     }
     return report_;
 }
 
 }  // namespace
 
-SyncReport ReadSyncs(const std::string& trace, const std::string& target, bool succeeded) {
-    SyncRules rules(target, succeeded);
+std::vector<SaveCall> CallsOfTheSave(const std::string& trace,
+                                     const std::set<std::string>& leftOut) {
+    std::istringstream in(trace);
+    std::map<std::string, int> seen;
+    std::vector<SaveCall> calls;
+    int markers = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find('(');
+        if (open == std::string::npos || line.starts_with("+++") || line.starts_with("---")) {
+            continue;
+        }
+        const std::string name = line.substr(0, open);
+        const int number = ++seen[name];
+        if (name == "sched_yield") {
+            ++markers;
+        } else if (markers == 1 && !leftOut.contains(name)) {
+            calls.push_back({name, number});
+        }
+    }
+    return calls;
+}
+
+SyncReport ReadSyncs(const std::string& trace, const std::string& target, SaveEnd end) {
+    SyncRules rules(target, end);
     std::istringstream in(trace);
     int markers = 0;
     for (std::string line; std::getline(in, line) && markers < 2;) {
