@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "Turn.h"
+
 namespace trov {
 namespace {
 
@@ -73,8 +75,8 @@ std::uint64_t RandomBits() {
 // "." <cut target> ".trov-" <purpose> "." <hash>, the part of a hidden name before the random
 // digits.
 std::string HiddenStart(std::string_view target, std::string_view purpose) {
-    const std::size_t room =
-        kMaxNameBytes - 1 - kMark.size() - kPurposeBytes - 1 - kHashDigits - kRandomDigits;
+    const std::size_t room = kMaxNameBytes - 1 - kMark.size() - kPurposeBytes - 1 - kHashDigits -
+                             kRandomDigits - kKeptMark.size();
     return "." + std::string(CutOnCharacter(target, room)) + std::string(kMark) +
            std::string(purpose) + "." + Hex(NameHash(target), kHashDigits);
 }
@@ -152,6 +154,21 @@ StepResult HiddenFile::Create(mode_t mode) {
             return StepResult::CreateFailure(errno);
         }
     }
+    return CreateNamed(mode);
+}
+
+// A file that has its hidden name from the start is made and marked as in use within the
+// folder's turn, which the clean-up of leftovers takes too: no clean-up can see it unmarked.
+// Where the user has no turns, no clean-up runs either.
+StepResult HiddenFile::CreateNamed(mode_t mode) {
+    struct stat folder {};
+    if (::fstat(folder_, &folder) != 0) {
+        return StepResult::CreateFailure(errno);
+    }
+    Turn turn;
+    if (StepResult taken = turn.Take(folder, true); taken.Failed() && !taken.Refused()) {
+        return taken;
+    }
     constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = NewHiddenName(target_, purpose_);
@@ -226,6 +243,13 @@ StepResult HiddenFile::KeepUnderHiddenName() {
     return StepResult::Ok();
 }
 
+bool HiddenFile::LeaveBehindAs(const std::string& keptName) {
+    kept_ = true;
+    const bool renamed = MoveToFreeName(folder_, hiddenName_, keptName) == 0;
+    [[maybe_unused]] const int synced = ::fsync(folder_);
+    return renamed;
+}
+
 void HiddenFile::Remove() {
     if (!hiddenName_.empty()) {
         ::unlinkat(folder_, hiddenName_.c_str(), 0);
@@ -256,6 +280,13 @@ bool LeftBehind(int folder, const char* name) {
 }  // namespace
 
 void RemoveHiddenFilesLeftBehind(int folder, const std::string& target) {
+    // Within the folder's turn (see CreateNamed), and only where it is free now: a save making
+    // a hidden file there is not waited for; its leftovers go with a later save.
+    struct stat info {};
+    Turn turn;
+    if (::fstat(folder, &info) != 0 || turn.Take(info, false).Failed()) {
+        return;
+    }
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) {
         return;  // a folder that may not be read keeps what it has

@@ -217,7 +217,9 @@ StepResult KeptCopyState::CopyFrom(int reader, const Place& place) {
     if (const int error = SyncFolder(place); error != 0) {
         return StepResult::WriteFailure(error);  // the copy's name is lasting before writing
     }
-    folderPath = place.folderPath;
+    namedPath = place.folderPath + "/" + copy->Name();
+    keptName = copy->Name() + std::string(kKeptMark);
+    keptPath = namedPath + std::string(kKeptMark);
     file = std::move(copy);
     return StepResult::Ok();
 }
@@ -247,8 +249,9 @@ std::string KeptCopy::KeepAndName() {
     if (state_.file == nullptr) {
         return "";
     }
-    state_.file->LeaveBehind();
-    return state_.folderPath + "/" + state_.file->Name();
+    // Made ahead (CopyFrom): nothing here needs memory that may have run out.
+    return std::move(state_.file->LeaveBehindAs(state_.keptName) ? state_.keptPath
+                                                                 : state_.namedPath);
 }
 
 StepResult WriteOver(Target& target, std::string_view bytes) {

@@ -196,6 +196,9 @@ std::string AbsolutePath(std::string path) {
 // The system's description of an error, without trailing blanks, control characters or full
 // stops (the error box adds its own full stop).
 std::string DescribeError(long error) {
+    if (error == kNoTurnsError) {
+        return NoTurnsDescription();
+    }
     std::string text = std::strerror(static_cast<int>(error));
     while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
         text.pop_back();

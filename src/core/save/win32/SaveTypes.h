@@ -22,6 +22,7 @@ namespace trov {
 inline constexpr long kInvalidPathError = ERROR_INVALID_NAME;
 // A file in use by another program, which the save waited for in vain.
 inline constexpr long kBusyError = ERROR_SHARING_VIOLATION;
+inline constexpr long kNoMemoryError = ERROR_NOT_ENOUGH_MEMORY;
 
 // Nothing is held for the whole save on Windows: writing raises no signals. (The constructor is
 // the user's own so that the skeleton's scope is not taken for an unused variable.)
