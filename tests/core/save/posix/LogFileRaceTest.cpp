@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,15 +62,34 @@ struct Unmount {
     ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
 };
 
+// Which of the save's calls of openat makes its hidden file with a name, counted in a trace of
+// a save of a new log to `log`; 0 where none does.
+int HiddenFileOpening(const std::string& log, const std::string& textFile) {
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=openat"};
+    const ProgramEnding ending = RunSaveProgram(traced, log, textFile);
+    std::istringstream lines(ending.trace);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("openat(") != std::string::npos && ++count > 0 &&
+            line.find("O_EXCL") != std::string::npos &&
+            line.find(".trov-new.") != std::string::npos) {
+            return count;
+        }
+    }
+    return 0;
+}
+
 // On exFAT through FUSE there are no unnamed files: a hidden file has its name from the start.
 // Save A of a new log is stopped right after making its hidden file, before it marks it as in
-// use (strace stops it at that lock); save B of the same new log runs meanwhile. B must never
-// take A's hidden file away, and both end with success, the log holding one whole text.
+// use (strace stops it after that call); save B of the same new log runs meanwhile, as far as
+// it can. B must never take A's hidden file away, and both end with success, the log holding
+// one whole text.
 TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
     TROV_SKIP_UNDER_EMULATOR();
-    ProgramRun stopAtMark;
-    stopAtMark.strace = {"-qq", "-e", "trace=flock", "-e", "inject=flock:signal=SIGSTOP:when=1"};
-    if (const std::string why = SaveProgramUnavailable(stopAtMark); !why.empty()) {
+    ProgramRun traced;
+    traced.strace = {"-qq"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
         GTEST_SKIP() << why;
     }
     const std::string folder = Path("exfat");
@@ -78,16 +98,29 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
         GTEST_SKIP() << "no exFAT through FUSE here: " << why;
     }
     const Unmount unmount{folder};
+    for (const char* sub : {"/probe", "/race"}) {
+        ASSERT_EQ(::mkdir((folder + sub).c_str(), 0755), 0);
+    }
+    const int opening = HiddenFileOpening(folder + "/probe/log.txt", TextFile("probe", "probe"));
+    ASSERT_GT(opening, 0) << "the save made no hidden file with a name on exFAT";
+    ProgramRun stopAtMark;
+    stopAtMark.strace = {"-qq", "-e", "trace=openat", "-e",
+                         "inject=openat:signal=SIGSTOP:when=" + std::to_string(opening)};
     const std::string textA = TextFile("text-a", std::string(3000, 'A'));
     const std::string textB = TextFile("text-b", std::string(5000, 'B'));
-    const std::string log = folder + "/log.txt";
+    const std::string log = folder + "/race/log.txt";
     SaveProgram saveA(stopAtMark, log, textA);
     ASSERT_TRUE(saveA.ReadUntil("stopped by SIGSTOP")) << "save A never marked a hidden file";
-    const std::map<std::string, ino_t> ownA = HiddenEntries(folder);
+    const std::map<std::string, ino_t> ownA = HiddenEntries(folder + "/race");
     ASSERT_EQ(ownA.size(), 1u) << "save A made no hidden file with a name";
     SaveProgram saveB(ProgramRun{}, log, textB);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(HiddenEntries(folder).count(ownA.begin()->first), 1u)
+    // B runs until its log has its name and its clean-up is over, or as far as it gets in 2 s.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(HiddenEntries(folder + "/race").count(ownA.begin()->first), 1u)
         << "save B removed the hidden file of save A, which is still in use";
     saveA.Continue();
     const ProgramEnding endA = saveA.Finish();
@@ -96,7 +129,7 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
     EXPECT_TRUE(endB.exited && endB.code == 0) << "save B: " << endB;
     const std::string content = ReadFile(log);
     EXPECT_TRUE(content == ReadFile(textA) || content == ReadFile(textB)) << "a torn log";
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"log.txt"});
+    EXPECT_EQ(Entries(folder + "/race"), std::set<std::string>{"log.txt"});
 }
 
 // Another program replaces the log again and again for a second and a half, each time while
