@@ -28,6 +28,15 @@ namespace {
 constexpr auto kReopenWait = std::chrono::seconds(3);
 constexpr auto kReopenPause = std::chrono::milliseconds(1);
 
+// Step 8: what killed saves of this file left is removed, as far as memory allows; the save
+// itself is done by then, and stays done.
+void RemoveWhatKilledSavesLeft(const Place& place) {
+    try {
+        RemoveLeftovers(place);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Step 3: a new log. The bytes go to a hidden file of this save's own, which gets the name only
 // once it is complete and synced, and only where no file has it yet.
 StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
@@ -48,7 +57,7 @@ StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
     if (StepResult linked = file.LinkAs(place); linked.Failed()) {
         return linked;
     }
-    RemoveLeftovers(place);  // Step 8, as below
+    RemoveWhatKilledSavesLeft(place);  // Step 8
     return StepResult::Ok();
 }
 
@@ -132,7 +141,7 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
         saved = WriteInPlace(target, found == Found::Here ? &place : nullptr, bytes);  // Step 7
     }
     if (!saved.Failed() && found == Found::Here) {
-        RemoveLeftovers(place);  // Step 8: what killed saves of this file left
+        RemoveWhatKilledSavesLeft(place);  // Step 8
     }
     return saved;
 }

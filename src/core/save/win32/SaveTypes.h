@@ -67,9 +67,11 @@ struct NewFileState {
     HiddenFile file;
 };
 
-// A kept copy's state: the hidden "~trov<16 hex>.bak", where one was made.
+// A kept copy's state: the hidden "~trov<16 hex>.bak", where one was made, and its path as the
+// write error shows it.
 struct KeptCopyState {
     std::unique_ptr<HiddenFile> file;
+    std::string shownPath;
     std::uint64_t size = 0;
 };
 
