@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "Turn.h"
@@ -287,22 +288,22 @@ void RemoveHiddenFilesLeftBehind(int folder, const std::string& target) {
     if (::fstat(folder, &info) != 0 || turn.Take(info, false).Failed()) {
         return;
     }
+    const HiddenNames ofTarget(target);
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) {
         return;  // a folder that may not be read keeps what it has
     }
-    DIR* entries = ::fdopendir(listed);
+    // Closed however the listing ends (a lack of memory included).
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
     if (entries == nullptr) {
         ::close(listed);
         return;
     }
-    const HiddenNames ofTarget(target);
-    while (const dirent* entry = ::readdir(entries)) {
+    while (const dirent* entry = ::readdir(entries.get())) {
         if (ofTarget.Matches(entry->d_name) && LeftBehind(folder, entry->d_name)) {
             ::unlinkat(folder, entry->d_name, 0);
         }
     }
-    ::closedir(entries);
 }
 
 }  // namespace trov
