@@ -184,6 +184,46 @@ TEST_F(LogFileTest, LockFolderTakenByAnotherUserNeverLetsSavesGoOnWithoutTurns) 
     }
 }
 
+// Without $XDG_RUNTIME_DIR (a job of cron, a program run through su), the session's run-time
+// folder is still found by the user's number, even where another user took /tmp/trov-<uid>:
+// the save written in place has its turn there and saves.
+TEST_F(LogFileTest, RunTimeFolderIsFoundByTheUsersNumberWithoutTheEnvironment) {
+    TROV_SKIP_UNDER_EMULATOR();
+    if (!IsRoot()) {
+        GTEST_SKIP() << "a run-time folder of another account and a private /tmp need root";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string user = std::to_string(kUnprivilegedUser);
+    const std::string runTime = "/run/user/" + user;
+    const auto sessionFolder = [&] {
+        return Steps(
+            {[&] {
+                 return Check(::mkdir(("/tmp/trov-" + user).c_str(), 0777) ||
+                                  ::lchown(("/tmp/trov-" + user).c_str(), kOtherUser, kOtherGroup),
+                              "cannot plant the other user's folder");
+             },
+             [&] {
+                 // Only within the private /run/user that PrivateTmp mounted.
+                 return Check(::access("/run/user", F_OK), "no /run/user here");
+             },
+             [&] {
+                 return Check(::mkdir(runTime.c_str(), 0700) ||
+                                  ::chown(runTime.c_str(), kUnprivilegedUser, kUnprivilegedGroup),
+                              "cannot make the user's run-time folder");
+             }});
+    };
+    const LogWay& inPlace = kLogWays[1];
+    const std::string folder = Path("log");
+    MakeLogOfTheUser(folder, inPlace);
+    const SaveOutcome outcome =
+        SaveWithPrivateTmp(dir_, folder + "/log.txt", sessionFolder, nullptr);
+    if (outcome.ending == Ending::Skipped) {
+        GTEST_SKIP() << outcome.message;
+    }
+    EXPECT_EQ(outcome.ending, Ending::Ok) << outcome.message;
+    ExpectLog(folder, inPlace, kNew);
+}
+
 // The user's own run-time folder has no inode left, so the lock file cannot be made there: a
 // lack of resources, which ends every save with the create error and its reason, the old log
 // whole; never a save without turns.
