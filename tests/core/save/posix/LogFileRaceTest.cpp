@@ -37,17 +37,6 @@ namespace {
 const std::string kOld(4096, 'o');
 const std::string kNew(8192, 'n');
 
-// The hidden entries of a folder, with their inodes.
-std::map<std::string, ino_t> HiddenEntries(const std::string& folder) {
-    std::map<std::string, ino_t> hidden;
-    for (const std::string& name : Entries(folder)) {
-        if (name.starts_with(".")) {
-            hidden[name] = StatOf(folder + "/" + name).st_ino;
-        }
-    }
-    return hidden;
-}
-
 class LogFileRaceTest : public LogFileTest {
 protected:
     std::string TextFile(const std::string& name, const std::string& text) {

@@ -102,30 +102,20 @@ std::string PrivateTmp(const std::string& testFolder, const std::function<std::s
 // `XDG_RUNTIME_DIR` as given (nullptr: unset), as the unprivileged user.
 SaveOutcome SaveWithPrivateTmp(const std::string& testFolder, const std::string& path,
                                const std::function<std::string()>& prepare, const char* runtime) {
-    std::string status;
-    const auto report = RunInChild(
-        [&] {
-            std::string why = PrivateTmp(testFolder, prepare);
-            if (why.empty()) {
-                why = runtime != nullptr ? Check(::setenv("XDG_RUNTIME_DIR", runtime, 1), "env")
-                                         : Check(::unsetenv("XDG_RUNTIME_DIR"), "env");
-            }
-            if (why.empty()) {
-                why = Check(::setgroups(0, nullptr) || ::setgid(kUnprivilegedGroup) ||
-                                ::setuid(kUnprivilegedUser),
-                            "cannot drop root");
-            }
-            const SaveOutcome outcome =
-                why.empty() ? Save(path, kNew) : SaveOutcome{Ending::Skipped, why};
-            return std::to_string(static_cast<int>(outcome.ending)) + '\n' + outcome.message;
-        },
-        status);
-    if (!report) {
-        return {Ending::Crashed, status};
-    }
-    const auto newline = report->find('\n');
-    return {static_cast<Ending>(std::stoi(report->substr(0, newline))),
-            report->substr(newline + 1)};
+    return SaveInChild(path, kNew, [&] {
+        return Steps({
+            [&] { return PrivateTmp(testFolder, prepare); },
+            [&] {
+                return runtime != nullptr ? Check(::setenv("XDG_RUNTIME_DIR", runtime, 1), "env")
+                                          : Check(::unsetenv("XDG_RUNTIME_DIR"), "env");
+            },
+            [] {
+                return Check(::setgroups(0, nullptr) || ::setgid(kUnprivilegedGroup) ||
+                                 ::setuid(kUnprivilegedUser),
+                             "cannot drop root");
+            },
+        });
+    });
 }
 
 // What another user may have put at the user's fallback lock folder /tmp/trov-<uid> first.
