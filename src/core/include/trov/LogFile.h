@@ -44,7 +44,7 @@ namespace trov {
 //    save removes it.
 //
 // Where a system cannot keep a promise:
-// - POSIX: the turns of promise 4 are kept between saves of one user: they are bytes of a lock
+// - Linux: the turns of promise 4 are kept between saves of one user: they are bytes of a lock
 //   file in the first folder that is the user's alone: $XDG_RUNTIME_DIR, else /run/user/<uid>,
 //   else /tmp/trov-<uid> (the uid outside a user namespace of the process's own). Chosen by
 //   what was found: only a login session sets $XDG_RUNTIME_DIR (on the build machine, a Debian

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-// The POSIX side of saving: the types that the primitives of ../SavePrimitives.h work on. Every
+// The Linux side of saving: the types that the primitives of ../SavePrimitives.h work on. Every
 // primitive reports the errno of the call that failed.
 #pragma once
 
