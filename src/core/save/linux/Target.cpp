@@ -113,13 +113,6 @@ StepResult OpenTarget(const std::string& path, Target& target) {
     return StepResult::Ok();
 }
 
-StepResult WriteStream(Target& target, std::string_view bytes) {
-    if (const int error = WriteAll(target.file.Get(), bytes); error != 0) {
-        return StepResult::WriteFailure(error);
-    }
-    return target.file.Close() ? StepResult::Ok() : StepResult::WriteFailure(errno);
-}
-
 void DiscardCreated(Target& target) {
     struct stat now {};
     if (!target.created || ::fstat(target.file.Get(), &now) != 0 || !MadeJustNow(now)) {
