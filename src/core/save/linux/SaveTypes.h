@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "FileDescriptor.h"
-#include "FileLocation.h"
 #include "HiddenFile.h"
+#include "Place.h"
 #include "SaveStep.h"
 #include "Turn.h"
 
@@ -74,8 +74,6 @@ public:
 private:
     Turn turn_;
 };
-
-using Place = Location;
 
 // A new file's state: the hidden file, beside the place's name.
 struct NewFileState {
