@@ -43,6 +43,17 @@ namespace trov {
 //    before any other save can see it. A copy that the write error named is the user's: no
 //    save removes it.
 //
+// Where each promise is kept (src/core/save/; linux/ and win32/ have files of the same names):
+// 1. Target.cpp (OpenTarget; on Windows with OpenFile.cpp and Win32Path.cpp).
+// 2. LogFile.cpp steps 3 and 6; NewFile.cpp, HiddenFile.cpp; linux/FileAttributes.cpp.
+// 3. LogFile.cpp step 7; InPlace.cpp.
+// 4. linux/Turn.cpp (the SaverLock of linux/SaveTypes.h), win32/OpenFile.cpp; LogFile.cpp
+//    (Save: the path opened again while its name changes).
+// 5. StreamOutput.cpp; linux/FileOutput.cpp (WriteAll's time limit, SaveScope's signals).
+// 6. Every primitive's StepResult (SaveStep.h); LogFile.cpp (the two errors, and nothing else).
+// 7. HiddenFile.cpp (names, marks, the clean-up); LogFile.cpp step 8; Target.cpp
+//    (DiscardCreated).
+//
 // Where a system cannot keep a promise:
 // - Linux: the turns of promise 4 are kept between saves of one user: they are bytes of a lock
 //   file in the first folder that is the user's alone: $XDG_RUNTIME_DIR, else /run/user/<uid>,
