@@ -120,8 +120,9 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
         } else {
             saveB.emplace(ProgramRun{}, log, textB);
         }
-        // B runs until its log has its name and its clean-up is over, or 2 s at most.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        // B runs until its log has its name and its clean-up is over, or 1.5 s at most: well
+        // within the 3 s that B waits for a turn that A holds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
         while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
