@@ -7,8 +7,13 @@
 // StepResult with the system's own error code.
 #include <trov/LogFile.h>
 
+#include <chrono>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include <trov/Errors.h>
 
@@ -18,8 +23,19 @@
 namespace trov {
 namespace {
 
-// How often the path is opened again when its file was replaced or made while the save went on.
-constexpr int kOpenAttempts = 3;
+// How long the path is opened again and again while its file is replaced or made under the
+// save (another program saving it, say): a few seconds, as long as a save waits for its turn.
+constexpr auto kReopenWait = std::chrono::seconds(3);
+constexpr auto kReopenPause = std::chrono::milliseconds(1);
+
+// Step 8: what killed saves of this file left is removed, as far as memory allows; the save
+// itself is done by then, and stays done.
+void RemoveWhatKilledSavesLeft(const Place& place) {
+    try {
+        RemoveLeftovers(place);
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 // Step 3: a new log. The bytes go to a hidden file of this save's own, which gets the name only
 // once it is complete and synced, and only where no file has it yet.
@@ -41,7 +57,7 @@ StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
     if (StepResult linked = file.LinkAs(place); linked.Failed()) {
         return linked;
     }
-    RemoveLeftovers(place);  // Step 8, as below
+    RemoveWhatKilledSavesLeft(place);  // Step 8
     return StepResult::Ok();
 }
 
@@ -76,7 +92,8 @@ StepResult ReplaceByNewFile(Target& target, const Place& place, std::string_view
 
 // Step 7: the file itself is written over. A copy of the old content is made and synced first;
 // only a folder that takes no copy lets the writing go on without one. Should writing fail, the
-// copy is put back; where even that fails, it stays and the error names it.
+// copy is put back; where even that fails, it stays and the error names it. The copy is never
+// lost to a lack of memory: putting it back allocates nothing that can leave it unnamed.
 StepResult WriteInPlace(Target& target, const Place* place, std::string_view bytes) {
     KeptCopy copy;
     if (StepResult kept = copy.Make(target, place); kept.Failed() && !kept.Refused()) {
@@ -86,7 +103,12 @@ StepResult WriteInPlace(Target& target, const Place* place, std::string_view byt
     if (!written.Failed()) {
         return written;
     }
-    if (StepResult back = copy.PutBack(target); back.Failed()) {
+    StepResult back = StepResult::WriteFailure(kNoMemoryError);
+    try {
+        back = copy.PutBack(target);
+    } catch (const std::bad_alloc&) {
+    }
+    if (back.Failed()) {
         written.keptCopy = copy.KeepAndName();  // 7.3 the old content stays in the copy
     }
     return written;
@@ -96,8 +118,9 @@ StepResult WriteInPlace(Target& target, const Place* place, std::string_view byt
 // when the name leads elsewhere now, so that the path is opened again.
 StepResult WriteExisting(const std::string& path, Target& target, std::string_view bytes) {
     SaverLock lock;
-    if (StepResult locked = lock.Take(target); locked.Failed()) {
-        return locked;  // Step 4: another save of the file that does not end in time
+    const StepResult turn = lock.Take(target);
+    if (turn.Failed() && !turn.Refused()) {
+        return turn;  // Step 4: another save of the file that does not end in time, or no lock
     }
     Place place;
     Found found = Found::Unknown;
@@ -112,12 +135,55 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
         saved = ReplaceByNewFile(target, place, bytes);  // Step 6
     }
     if (saved.Refused()) {
+        if (turn.Refused()) {
+            return StepResult::CreateFailure(turn.error);  // writing in place needs its turn
+        }
         saved = WriteInPlace(target, found == Found::Here ? &place : nullptr, bytes);  // Step 7
     }
     if (!saved.Failed() && found == Found::Here) {
-        RemoveLeftovers(place);  // Step 8: what killed saves of this file left
+        RemoveWhatKilledSavesLeft(place);  // Step 8
     }
     return saved;
+}
+
+// One opening of the path and what follows it (Steps 2 to 8). A refusal means that the name
+// changed under the save, and the path is to be opened again.
+StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nameTaken) {
+    // Step 2: what the path names, opened as any program opening it for writing would.
+    Target target;
+    if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
+        return opened;
+    }
+    StepResult saved = StepResult::Refusal(kBusyError);
+    switch (target.Kind()) {
+        case TargetKind::Missing:  // Step 3
+            saved = WriteNewFile(path, bytes);
+            nameTaken = saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error);
+            return nameTaken ? StepResult::Refusal(saved.error) : saved;
+        case TargetKind::Stream:  // a pipe or a device is written as it is
+            return WriteStream(target, bytes);
+        case TargetKind::Regular:  // Steps 4 to 8
+            saved = WriteExisting(path, target, bytes);
+            break;
+    }
+    if (saved.Failed() && !saved.Refused()) {
+        DiscardCreated(target);  // a failed save leaves no file that it made
+    }
+    return saved;
+}
+
+// What runs out while saving ends the save with an error of its own, never with an exception:
+// every step keeps the old log whole while it allocates, and the hidden files are removed by
+// their owners' destructors.
+StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes,
+                                     bool& nameTaken) {
+    try {
+        return SaveOpened(path, bytes, nameTaken);
+    } catch (const std::bad_alloc&) {
+        return StepResult::CreateFailure(kNoMemoryError);
+    } catch (const std::exception&) {
+        return StepResult::CreateFailure(kNoMemoryError);
+    }
 }
 
 StepResult Save(const std::string& path, std::string_view bytes) {
@@ -126,36 +192,42 @@ StepResult Save(const std::string& path, std::string_view bytes) {
         return StepResult::CreateFailure(kInvalidPathError);
     }
     const SaveScope scope;
-    StepResult last = StepResult::CreateFailure(kBusyError);
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        // Step 2: what the path names, opened as any program opening it for writing would.
-        Target target;
-        if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
-            return opened;
-        }
-        StepResult saved = StepResult::Refusal(kBusyError);
-        switch (target.Kind()) {
-            case TargetKind::Missing:  // Step 3
-                saved = WriteNewFile(path, bytes);
-                if (saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error)) {
-                    last = saved;
-                    continue;  // another program made the file meanwhile
-                }
-                return saved;
-            case TargetKind::Stream:  // a pipe or a device is written as it is
-                return WriteStream(target, bytes);
-            case TargetKind::Regular:  // Steps 4 to 8
-                saved = WriteExisting(path, target, bytes);
-                break;
-        }
+    const auto deadline = std::chrono::steady_clock::now() + kReopenWait;
+    for (;;) {
+        bool nameTaken = false;
+        StepResult saved = SaveOpenedWithoutThrowing(path, bytes, nameTaken);
         if (!saved.Refused()) {
-            if (saved.Failed()) {
-                DiscardCreated(target);  // a failed save leaves no file that it made
-            }
             return saved;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // The name kept changing under the save: the system's last word on it.
+            return StepResult::CreateFailure(nameTaken ? saved.error : kBusyError);
+        }
+        std::this_thread::sleep_for(kReopenPause);
     }
-    return last;  // the name kept changing under the save
+}
+
+// The error's message. Where not even that has room left, the error still says what it is.
+[[noreturn]] void ThrowCreateError(const std::string& path, long error) {
+    std::string message;
+    try {
+        message = "Cannot create file \"" + AbsolutePath(path) + "\". " + DescribeError(error);
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory";  // short enough to need no memory of its own
+    }
+    throw EFileCreateError(std::move(message));
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& keptCopy) {
+    std::string message;
+    try {
+        message = keptCopy.empty() ? "Stream write error"
+                                   : "Stream write error. The old content is kept in \"" +
+                                         AbsolutePath(keptCopy) + "\"";
+    } catch (const std::bad_alloc&) {
+        message = "Write error";  // short enough to need no memory of its own
+    }
+    throw EStreamWriteError(std::move(message));
 }
 
 }  // namespace
@@ -167,14 +239,9 @@ void WriteLogFile(const std::string& path, std::string_view bytes) {
             return;
         case StepResult::Kind::Refused:
         case StepResult::Kind::CreateFailed:
-            throw EFileCreateError("Cannot create file \"" + AbsolutePath(path) + "\". " +
-                                   DescribeError(result.error));
+            ThrowCreateError(path, result.error);
         case StepResult::Kind::WriteFailed:
-            if (result.keptCopy.empty()) {
-                throw EStreamWriteError();
-            }
-            throw EStreamWriteError("Stream write error. The old content is kept in \"" +
-                                    AbsolutePath(result.keptCopy) + "\"");
+            ThrowWriteError(result.keptCopy);
     }
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The primitives that the skeleton (LogFile.cpp) saves with. Each system supplies their types in
-// its SaveTypes.h (save/posix, save/win32) and their bodies beside it; every one reports a
+// its SaveTypes.h (save/linux, save/win32) and their bodies beside it; every one reports a
 // StepResult with the system's own error code and none throws.
 #pragma once
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Writing the target in place, and the copy of its old content kept meanwhile.
+#include <utility>
 #include <vector>
 
 #include "SavePrimitives.h"
@@ -71,6 +72,9 @@ StepResult KeptCopy::Make(const Target& target, const Place* place) {
     if (StepResult flushed = Flushed(copy->Get()); flushed.Failed()) {
         return flushed;
     }
+    // The path the write error would name, made now: once writing has failed, nothing may need
+    // memory that has run out.
+    state_.shownPath = Utf8FromWide(DisplayPath(copy->Path()));
     state_.file = std::move(copy);
     return StepResult::Ok();
 }
@@ -93,7 +97,7 @@ std::string KeptCopy::KeepAndName() {
         return "";
     }
     state_.file->Keep();
-    return Utf8FromWide(DisplayPath(state_.file->Path()));
+    return std::move(state_.shownPath);
 }
 
 // The file first grows to the new size where that is larger, so that a full disk is found

@@ -22,6 +22,7 @@ namespace trov {
 inline constexpr long kInvalidPathError = ERROR_INVALID_NAME;
 // A file in use by another program, which the save waited for in vain.
 inline constexpr long kBusyError = ERROR_SHARING_VIOLATION;
+inline constexpr long kNoMemoryError = ERROR_NOT_ENOUGH_MEMORY;
 
 // Nothing is held for the whole save on Windows: writing raises no signals. (The constructor is
 // the user's own so that the skeleton's scope is not taken for an unused variable.)
@@ -66,9 +67,11 @@ struct NewFileState {
     HiddenFile file;
 };
 
-// A kept copy's state: the hidden "~trov<16 hex>.bak", where one was made.
+// A kept copy's state: the hidden "~trov<16 hex>.bak", where one was made, and its path as the
+// write error shows it.
 struct KeptCopyState {
     std::unique_ptr<HiddenFile> file;
+    std::string shownPath;
     std::uint64_t size = 0;
 };
 

@@ -93,17 +93,6 @@ Step PlantedByAnotherUser(Planted what, std::string name) {
     };
 }
 
-// The hidden entries of a folder, with their inodes.
-std::map<std::string, ino_t> HiddenEntries(const std::string& folder) {
-    std::map<std::string, ino_t> hidden;
-    for (const std::string& name : Entries(folder)) {
-        if (name.starts_with(".")) {
-            hidden[name] = StatOf(folder + "/" + name).st_ino;
-        }
-    }
-    return hidden;
-}
-
 // The entries of `all` that are not in `earlier` (by name and inode).
 std::map<std::string, ino_t> Without(std::map<std::string, ino_t> all,
                                      const std::map<std::string, ino_t>& earlier) {

@@ -59,6 +59,16 @@ std::set<std::string> Entries(const std::string& folder) {
     return names;
 }
 
+std::map<std::string, ino_t> HiddenEntries(const std::string& folder) {
+    std::map<std::string, ino_t> hidden;
+    for (const std::string& name : Entries(folder)) {
+        if (name.starts_with(".")) {
+            hidden[name] = StatOf(folder + "/" + name).st_ino;
+        }
+    }
+    return hidden;
+}
+
 std::vector<std::string> KeptCopies(const std::string& folder, const std::string& name) {
     std::vector<std::string> copies;
     for (const std::string& entry : Entries(folder)) {
@@ -300,10 +310,15 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& work,
 
 SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
                         const ChildSettings& settings) {
+    return SaveInChild(path, bytes, [&] { return TakeOnSettings(settings); });
+}
+
+SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
+                        const std::function<std::string()>& setUp) {
     std::string status;
     const std::optional<std::string> report = RunInChild(
         [&] {
-            const std::string unmet = TakeOnSettings(settings);
+            const std::string unmet = setUp();
             const SaveOutcome outcome =
                 unmet.empty() ? Save(path, bytes) : SaveOutcome{Ending::Skipped, unmet};
             return std::to_string(static_cast<int>(outcome.ending)) + '\n' + outcome.message;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -43,6 +44,9 @@ struct stat StatOf(const std::string& path);
 
 // Every name in a folder, hidden ones included, so that a temporary file left behind shows.
 std::set<std::string> Entries(const std::string& folder);
+
+// The hidden entries of a folder (names starting with a dot), with their inodes.
+std::map<std::string, ino_t> HiddenEntries(const std::string& folder);
 
 // The copies of `name`'s old content that in-place saves keep beside it in the folder (hidden,
 // each save's own name), as paths.
@@ -101,6 +105,9 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& work,
 // Runs the save in a child process with the given settings and reports how it ended.
 SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
                         const ChildSettings& settings);
+// The same after `setUp`, which the child runs first: "" or why the save cannot be set up.
+SaveOutcome SaveInChild(const std::string& path, std::string_view bytes,
+                        const std::function<std::string()>& setUp);
 
 // The create error's message for `path`, a NUL byte in it shown as "?".
 std::string CreateError(std::string path, const char* description);

@@ -16,6 +16,9 @@ namespace trov {
 // The purposes of hidden files beside a target.
 inline constexpr std::string_view kNewContent = "new";
 inline constexpr std::string_view kOldContent = "old";
+// What a kept copy's name gets once a message names it to the user: it is the user's from then
+// on, and the clean-up of leftovers never matches it.
+inline constexpr std::string_view kKeptMark = ".kept";
 
 // A fresh hidden name beside `target` for `purpose`:
 // "." <target, cut to fit> ".trov-" <purpose> "." <8 hex digits of the whole target name>
@@ -63,10 +66,15 @@ public:
 
     // Leaves the file under its hidden name after destruction.
     void LeaveBehind() { kept_ = true; }
+    // Leaves the file behind under `keptName` (its hidden name and kKeptMark, made ahead, so
+    // that nothing is allocated here), or, where it cannot be renamed, under its hidden name;
+    // true for the first. The folder is synced, so that the name the user is told lasts.
+    bool LeaveBehindAs(const std::string& keptName);
 
     const std::string& Name() const { return hiddenName_; }
 
 private:
+    StepResult CreateNamed(mode_t mode);
     int LinkUnnamed(const std::string& name) const;
     int GiveHiddenName();
     void Remove();

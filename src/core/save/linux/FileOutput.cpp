@@ -96,4 +96,12 @@ SaveScope::~SaveScope() {
     pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
+StepResult CheckSizeLimit(std::size_t size) {
+    return FileSizeLimitAllows(size) ? StepResult::Ok() : StepResult::WriteFailure(EFBIG);
+}
+
+StepResult Synced(int file) {
+    return ::fsync(file) == 0 ? StepResult::Ok() : StepResult::WriteFailure(errno);
+}
+
 }  // namespace trov

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-// The files that saving writes: a new file beside the target, the copy of the old content kept
-// while the target is written in place, and the writing in place itself.
+// Writing the target in place, and the copy of its old content kept meanwhile.
 #include <fcntl.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -118,58 +117,7 @@ int WriteFromStart(int file, std::string_view bytes) {
     return ::ftruncate(file, static_cast<off_t>(bytes.size())) == 0 ? 0 : errno;
 }
 
-// A file written in place must not meet its size limit half-way.
-StepResult CheckSizeLimit(std::size_t size) {
-    return FileSizeLimitAllows(size) ? StepResult::Ok() : StepResult::WriteFailure(EFBIG);
-}
-
-StepResult Synced(int file) {
-    return ::fsync(file) == 0 ? StepResult::Ok() : StepResult::WriteFailure(errno);
-}
-
 }  // namespace
-
-// A new log is made as any new file (the umask and the folder's default ACL apply); the
-// replacement of an existing one is the user's alone until it has taken over the old one's
-// owner, mode and attributes.
-StepResult NewFile::Create(NewFileUse use, std::size_t size) {
-    if (use == NewFileUse::Replacement && state_.place.appendOnly) {
-        return StepResult::Refusal(EPERM);  // a hidden name there could never be removed
-    }
-    if (StepResult allowed = CheckSizeLimit(size); allowed.Failed()) {
-        return allowed;
-    }
-    return state_.file.Create(use == NewFileUse::NewLog ? 0666 : 0600);
-}
-
-StepResult NewFile::Write(std::string_view bytes) {
-    const int error = WriteAll(state_.file.Get(), bytes);
-    return error == 0 ? StepResult::Ok() : StepResult::WriteFailure(error);
-}
-
-StepResult NewFile::TakeOver(const Target& target) {
-    return CarryOverAttributes(target.file.Get(), target.info, state_.file.Get());
-}
-
-StepResult NewFile::Sync() {
-    return Synced(state_.file.Get());
-}
-
-StepResult NewFile::LinkAs(const Place& place) {
-    if (StepResult linked = state_.file.LinkAs(place.name); linked.Failed()) {
-        return linked;
-    }
-    SyncFolder(place);
-    return StepResult::Ok();
-}
-
-StepResult NewFile::Replace(Target&, const Place& place) {
-    if (StepResult renamed = state_.file.RenameOver(place.name); renamed.Failed()) {
-        return renamed;
-    }
-    SyncFolder(place);
-    return StepResult::Ok();
-}
 
 // The copy is read through a descriptor of its own, opened by the name the file was found
 // under and checked to be the same file.
@@ -217,7 +165,9 @@ StepResult KeptCopyState::CopyFrom(int reader, const Place& place) {
     if (const int error = SyncFolder(place); error != 0) {
         return StepResult::WriteFailure(error);  // the copy's name is lasting before writing
     }
-    folderPath = place.folderPath;
+    namedPath = place.folderPath + "/" + copy->Name();
+    keptName = copy->Name() + std::string(kKeptMark);
+    keptPath = namedPath + std::string(kKeptMark);
     file = std::move(copy);
     return StepResult::Ok();
 }
@@ -247,8 +197,9 @@ std::string KeptCopy::KeepAndName() {
     if (state_.file == nullptr) {
         return "";
     }
-    state_.file->LeaveBehind();
-    return state_.folderPath + "/" + state_.file->Name();
+    // Made ahead (CopyFrom): nothing here needs memory that may have run out.
+    return std::move(state_.file->LeaveBehindAs(state_.keptName) ? state_.keptPath
+                                                                 : state_.namedPath);
 }
 
 StepResult WriteOver(Target& target, std::string_view bytes) {

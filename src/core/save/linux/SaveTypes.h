@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-// The POSIX side of saving: the types that the primitives of ../SavePrimitives.h work on. Every
+// The Linux side of saving: the types that the primitives of ../SavePrimitives.h work on. Every
 // primitive reports the errno of the call that failed.
 #pragma once
 
@@ -14,14 +14,16 @@
 #include <string_view>
 
 #include "FileDescriptor.h"
-#include "FileLocation.h"
 #include "HiddenFile.h"
+#include "Place.h"
 #include "SaveStep.h"
+#include "Turn.h"
 
 namespace trov {
 
 inline constexpr long kInvalidPathError = EINVAL;
 inline constexpr long kBusyError = EAGAIN;
+inline constexpr long kNoMemoryError = ENOMEM;
 
 // Whether a failure was for want of descriptors or memory: an error of the save, never a reason
 // to take another way (no lock, no look at the path's links).
@@ -62,19 +64,16 @@ struct Target {
     bool MustStayTheSameFile() const { return info.st_nlink > 1 || namesDescriptor; }
 };
 
-// The lock that saves of one file take turns with: a byte, chosen by the file's identity, of a
-// lock file in a folder that only the saving user may reach ($XDG_RUNTIME_DIR, else
-// /tmp/trov-<uid>), locked by open file description. Whoever may only read the log cannot hold
-// it. Where no such folder or lock can be had, the save goes on without one.
+// The lock that saves of one file take turns with: the turn (Turn.h) of the file's identity.
+// Whoever may only read the log cannot hold it; where no folder of the user's own can hold it,
+// Take refuses (kNoTurnsError), and only a save that needs no turns goes on.
 class SaverLock {
 public:
-    StepResult Take(const Target& target);
+    StepResult Take(const Target& target) { return turn_.Take(target.info, true); }
 
 private:
-    FileDescriptor file_;
+    Turn turn_;
 };
-
-using Place = Location;
 
 // A new file's state: the hidden file, beside the place's name.
 struct NewFileState {
@@ -84,12 +83,15 @@ struct NewFileState {
     HiddenFile file;
 };
 
-// A kept copy's state: the copy under its hidden name, where one was made.
+// A kept copy's state: the copy under its hidden name, where one was made, and the paths it is
+// left under when a message names it (with kKeptMark, or without where it cannot be renamed).
 struct KeptCopyState {
     StepResult CopyFrom(int reader, const Place& place);
 
     std::unique_ptr<HiddenFile> file;
-    std::string folderPath;
+    std::string namedPath;
+    std::string keptName;
+    std::string keptPath;
     off_t size = 0;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-#include "FileLocation.h"
+#include "Place.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -15,32 +15,31 @@ namespace trov {
 namespace {
 
 // Splits a path into its folder and its last part (empty when the path ends in a slash).
-void SplitPath(const std::string& path, Location& location) {
+void SplitPath(const std::string& path, Place& place) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
-        location.folderPath = ".";
-        location.name = path;
+        place.folderPath = ".";
+        place.name = path;
         return;
     }
-    location.folderPath = slash == 0 ? "/" : path.substr(0, slash);
-    location.name = path.substr(slash + 1);
+    place.folderPath = slash == 0 ? "/" : path.substr(0, slash);
+    place.name = path.substr(slash + 1);
 }
 
 // Opens the folder for reading, which syncing and asking its flags need, or else only as a
 // place (a folder the process may enter and write to but not list). Returns 0 or the errno.
-int OpenFolder(Location& location) {
-    location.folder.Reset(
-        ::open(location.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
-    if (!location.folder.IsOpen() && errno == EACCES) {
-        location.folder.Reset(
-            ::open(location.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+int OpenFolder(Place& place) {
+    place.folder.Reset(
+        ::open(place.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    if (!place.folder.IsOpen() && errno == EACCES) {
+        place.folder.Reset(::open(place.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    if (!location.folder.IsOpen()) {
+    if (!place.folder.IsOpen()) {
         return errno;
     }
     int flags = 0;
-    location.appendOnly =
-        ::ioctl(location.folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    place.appendOnly =
+        ::ioctl(place.folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
     return 0;
 }
 
@@ -58,25 +57,25 @@ std::string PathOfOpenFile(int file) {
 
 }  // namespace
 
-StepResult OpenFolderOf(const std::string& path, Location& location) {
-    SplitPath(path, location);
-    if (location.name.empty() || location.name == "." || location.name == "..") {
+StepResult OpenFolderOf(const std::string& path, Place& place) {
+    SplitPath(path, place);
+    if (place.name.empty() || place.name == "." || place.name == "..") {
         return StepResult::CreateFailure(path.empty() ? ENOENT : EISDIR);
     }
-    const int error = OpenFolder(location);
+    const int error = OpenFolder(place);
     return error == 0 ? StepResult::Ok() : StepResult::CreateFailure(error);
 }
 
-StepResult OpenFolderOfOpenFile(int file, Location& location) {
+StepResult OpenFolderOfOpenFile(int file, Place& place) {
     const std::string resolved = PathOfOpenFile(file);
     if (resolved.empty()) {
         return StepResult::Refusal(ENOENT);
     }
-    return OpenFolderOf(resolved, location);
+    return OpenFolderOf(resolved, place);
 }
 
-int SyncFolder(const Location& location) {
-    if (::fsync(location.folder.Get()) == 0 || errno == EBADF || errno == EINVAL) {
+int SyncFolder(const Place& place) {
+    if (::fsync(place.folder.Get()) == 0 || errno == EBADF || errno == EINVAL) {
         return 0;
     }
     return errno;

@@ -113,13 +113,6 @@ StepResult OpenTarget(const std::string& path, Target& target) {
     return StepResult::Ok();
 }
 
-StepResult WriteStream(Target& target, std::string_view bytes) {
-    if (const int error = WriteAll(target.file.Get(), bytes); error != 0) {
-        return StepResult::WriteFailure(error);
-    }
-    return target.file.Close() ? StepResult::Ok() : StepResult::WriteFailure(errno);
-}
-
 void DiscardCreated(Target& target) {
     struct stat now {};
     if (!target.created || ::fstat(target.file.Get(), &now) != 0 || !MadeJustNow(now)) {
@@ -196,6 +189,9 @@ std::string AbsolutePath(std::string path) {
 // The system's description of an error, without trailing blanks, control characters or full
 // stops (the error box adds its own full stop).
 std::string DescribeError(long error) {
+    if (error == kNoTurnsError) {
+        return NoTurnsDescription();
+    }
     std::string text = std::strerror(static_cast<int>(error));
     while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
         text.pop_back();

@@ -13,7 +13,7 @@
 namespace trov {
 
 // Where a file has its name: the folder, opened, and the name in it.
-struct Location {
+struct Place {
     FileDescriptor folder;   // open for reading where the folder may be read, else O_PATH
     std::string folderPath;  // the folder's path, for messages
     std::string name;
@@ -22,15 +22,15 @@ struct Location {
 
 // Opens the folder that `path` names a file in, as the system resolves it, for a new file
 // there. CreateFailed with the system's errno where there is no such folder.
-StepResult OpenFolderOf(const std::string& path, Location& location);
+StepResult OpenFolderOf(const std::string& path, Place& place);
 
 // Opens the folder in which the open `file` has its name, as the system gives that name
 // (/proc/self/fd). Refused where the system cannot tell; CreateFailed with the errno where the
 // folder cannot be opened.
-StepResult OpenFolderOfOpenFile(int file, Location& location);
+StepResult OpenFolderOfOpenFile(int file, Place& place);
 
 // Makes the folder's entries lasting. 0, or the errno of a failed sync; a folder that cannot
 // be synced at all (opened only as a place, or a file system without it) counts as synced.
-int SyncFolder(const Location& location);
+int SyncFolder(const Place& place);
 
 }  // namespace trov

@@ -15,7 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <utility>
+
+#include "Turn.h"
 
 namespace trov {
 namespace {
@@ -73,8 +76,8 @@ std::uint64_t RandomBits() {
 // "." <cut target> ".trov-" <purpose> "." <hash>, the part of a hidden name before the random
 // digits.
 std::string HiddenStart(std::string_view target, std::string_view purpose) {
-    const std::size_t room =
-        kMaxNameBytes - 1 - kMark.size() - kPurposeBytes - 1 - kHashDigits - kRandomDigits;
+    const std::size_t room = kMaxNameBytes - 1 - kMark.size() - kPurposeBytes - 1 - kHashDigits -
+                             kRandomDigits - kKeptMark.size();
     return "." + std::string(CutOnCharacter(target, room)) + std::string(kMark) +
            std::string(purpose) + "." + Hex(NameHash(target), kHashDigits);
 }
@@ -152,6 +155,21 @@ StepResult HiddenFile::Create(mode_t mode) {
             return StepResult::CreateFailure(errno);
         }
     }
+    return CreateNamed(mode);
+}
+
+// A file that has its hidden name from the start is made and marked as in use within the
+// folder's turn, which the clean-up of leftovers takes too: no clean-up can see it unmarked.
+// Where the user has no turns, no clean-up runs either.
+StepResult HiddenFile::CreateNamed(mode_t mode) {
+    struct stat folder {};
+    if (::fstat(folder_, &folder) != 0) {
+        return StepResult::CreateFailure(errno);
+    }
+    Turn turn;
+    if (StepResult taken = turn.Take(folder, true); taken.Failed() && !taken.Refused()) {
+        return taken;
+    }
     constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = NewHiddenName(target_, purpose_);
@@ -226,6 +244,13 @@ StepResult HiddenFile::KeepUnderHiddenName() {
     return StepResult::Ok();
 }
 
+bool HiddenFile::LeaveBehindAs(const std::string& keptName) {
+    kept_ = true;
+    const bool renamed = MoveToFreeName(folder_, hiddenName_, keptName) == 0;
+    [[maybe_unused]] const int synced = ::fsync(folder_);
+    return renamed;
+}
+
 void HiddenFile::Remove() {
     if (!hiddenName_.empty()) {
         ::unlinkat(folder_, hiddenName_.c_str(), 0);
@@ -256,22 +281,29 @@ bool LeftBehind(int folder, const char* name) {
 }  // namespace
 
 void RemoveHiddenFilesLeftBehind(int folder, const std::string& target) {
+    // Within the folder's turn (see CreateNamed), and only where it is free now: a save making
+    // a hidden file there is not waited for; its leftovers go with a later save.
+    struct stat info {};
+    Turn turn;
+    if (::fstat(folder, &info) != 0 || turn.Take(info, false).Failed()) {
+        return;
+    }
+    const HiddenNames ofTarget(target);
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) {
         return;  // a folder that may not be read keeps what it has
     }
-    DIR* entries = ::fdopendir(listed);
+    // Closed however the listing ends (a lack of memory included).
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
     if (entries == nullptr) {
         ::close(listed);
         return;
     }
-    const HiddenNames ofTarget(target);
-    while (const dirent* entry = ::readdir(entries)) {
+    while (const dirent* entry = ::readdir(entries.get())) {
         if (ofTarget.Matches(entry->d_name) && LeftBehind(folder, entry->d_name)) {
             ::unlinkat(folder, entry->d_name, 0);
         }
     }
-    ::closedir(entries);
 }
 
 }  // namespace trov

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "SaveStep.h"
+
 namespace trov {
 
 // How long writing to a pipe or device may take in all before the save gives up, so that a
@@ -22,5 +24,11 @@ int WriteAll(int descriptor, std::string_view bytes);
 // Whether the process may make a regular file `size` bytes long (RLIMIT_FSIZE). Checked before
 // writing, so that the limit is met as a failure of the save and not as SIGXFSZ half-way.
 bool FileSizeLimitAllows(std::size_t size);
+
+// The same as a step: a file must not meet its size limit half-way (the write error, EFBIG).
+StepResult CheckSizeLimit(std::size_t size);
+
+// Puts the file's content on the disk; the write error where not.
+StepResult Synced(int file);
 
 }  // namespace trov
