@@ -59,9 +59,10 @@ windows_path() {
     echo "Z:$path"
 }
 
-# The installer's windows: its language dialog, and its main window in either language.
+# The installer's windows: its language dialog, and its main window in either language (whose
+# title ends in a blank on every page after the first).
 readonly kSetupLanguageTitle='^TROV [0-9.]+$'
-readonly kSetupTitle='^(TROV [0-9.]+ Setup ?|Установка TROV [0-9.]+)$'
+readonly kSetupTitle='^(TROV [0-9.]+ Setup ?|Установка TROV [0-9.]+ ?)$'
 
 # open_setup_licence_page SETUP KEY: starts the installer SETUP as a user does (not silently),
 # picks a language in its language dialog with the key KEY (Home: the first in the list, End:
@@ -138,11 +139,23 @@ export_registry() {
 # "+ LINE" and "- LINE", but for those the system keeps for itself: the save dialog's lists of
 # recent folders and files (ComDlg32) and the settings of the folder view inside it (Explorer
 # Advanced), which Windows keeps for every program that uses its dialog; wine's own
-# (Software\Wine); and the state of the display driver, which wine updates whenever a program
-# opens a window.
+# (Software\Wine); the state of the display driver, which wine updates whenever a program
+# opens a window; and the network adapters, which wine lists when a program first asks the
+# system about them.
 registry_changes() {
     local key='^[+-] \[HKEY_[A-Z_]+\\'
     local system="$key"'Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\(ComDlg32|Advanced)[]\\]'
     system+="|$key"'Software\\Wine[]\\]'"|$key"'System\\CurrentControlSet\\'
+    system+="|$key"'Software\\(Wow6432Node\\)?Microsoft\\Windows NT\\CurrentVersion\\NetworkCards[]\\]'
     LC_ALL=C comm -3 "$1" "$2" | sed 's/^\t/+ /; t; s/^/- /' | grep -Ev "$system" || true
+}
+
+# keep_registry_changes: keeps $work/registry-changes, when it is not empty, in the folder
+# TROV_E2E_ARTIFACTS names (if it does), as the failure message shows only its start.
+keep_registry_changes() {
+    if [[ -s $work/registry-changes && -n ${TROV_E2E_ARTIFACTS:-} ]]; then
+        mkdir -p "$TROV_E2E_ARTIFACTS"
+        cp "$work/registry-changes" "$TROV_E2E_ARTIFACTS/registry-changes.txt"
+        echo "registry changes: $TROV_E2E_ARTIFACTS/registry-changes.txt"
+    fi
 }

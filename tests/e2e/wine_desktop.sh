@@ -7,7 +7,8 @@
 # input events and watched from inside the desktop by tests/e2e/wine_probe.c:
 #
 # - "Сохранить" opens the system's own save dialog (a "#32770" dialog window, not Qt's widget),
-#   owned by the main window, with the program's title, "trov_resault" in its file-name box,
+#   owned by the main window, placed centred across the main window's monitor and a third of
+#   the spare height down, with the program's title, "trov_resault" in its file-name box,
 #   the one file type "*.txt", and the program's working folder; a name typed without an
 #   extension is saved with ".txt"; the next save opens with the name saved under, in its
 #   folder.
@@ -48,7 +49,8 @@ started=$SECONDS
 start_xvfb "$work" 1280x1024x24 -noreset
 start_wine "$work" "$locale"
 build_wine_probe "$work/wine_probe.exe"
-use_wine_desktop 1024x768
+readonly kDesktopWidth=1024 kDesktopHeight=768
+use_wine_desktop "${kDesktopWidth}x$kDesktopHeight"
 echo "wine prefix and its desktop ready in $((SECONDS - started)) s"
 
 mkdir -p "$work/app" "$work/out"
@@ -65,7 +67,7 @@ on_exit_kill "$trov_pid"
 main_window() {
     probe_windows
     main=$(awk -F'\t' -v title="$kTitle" \
-        '$3 == 1 && $2 == "0" && $6 ~ /^Qt/ && $7 == title { print $1; exit }' "$work/windows")
+        '$3 == 1 && $2 == "0" && $10 ~ /^Qt/ && $11 == title { print $1; exit }' "$work/windows")
     [[ -n $main ]]
 }
 wait_for 60 "the main window '$kTitle'" main_window
@@ -94,7 +96,7 @@ program_process() {
 error_box() {
     probe_windows
     box=$(awk -F'\t' -v title="$kTitle" -v main="$main" \
-        '$3 == 1 && $7 == title && $1 != main { print $1 "\t" $2; exit }' "$work/windows")
+        '$3 == 1 && $11 == title && $1 != main { print $1 "\t" $2; exit }' "$work/windows")
     [[ -n $box ]] || return 1
     box_owner=${box#*	}
     box=${box%%	*}
@@ -122,8 +124,8 @@ expect_owned_box "the calculation's error box"
 # $work/dialog.
 save_dialog() {
     probe_windows
-    dialog=$(awk -F'\t' -v title="^$kSaveDialogTitle" \
-        '$3 == 1 && $7 ~ title { print $1 "\t" $2 "\t" $6; exit }' "$work/windows")
+    dialog=$(awk -F'\t' -v title="^$kSaveDialogTitle" '$3 == 1 && $11 ~ title {
+        print $1 "\t" $2 "\t" $10 "\t" $6 "\t" $7 "\t" $8 "\t" $9; exit }' "$work/windows")
     [[ -n $dialog ]] && wine "$probe" controls "${dialog%%	*}" >"$work/dialog" 2>/dev/null
 }
 # control ID: the text of the visible control ID of the dialog.
@@ -131,15 +133,19 @@ control() {
     awk -F'\t' -v id="$1" '$1 == id && $3 == 1 { print $6; exit }' "$work/dialog"
 }
 # open_save_dialog KEYS...: presses "Сохранить" with KEYS, and checks that the dialog is the
-# system's, owned by the main window.
+# system's, owned by the main window, and placed on the main window's monitor (the whole
+# desktop here) centred across and a third of the spare height down.
 open_save_dialog() {
     xdotool key "$@"
     wait_for 30 "the save dialog '$kSaveDialogTitle...'" save_dialog
-    local handle owner kind
-    IFS=$'\t' read -r handle owner kind <<<"$dialog"
+    local handle owner kind left top width height
+    IFS=$'\t' read -r handle owner kind left top width height <<<"$dialog"
     dialog=$handle
     [[ $kind == '#32770' ]] || fail "the save dialog is a '$kind' window, not the system's dialog"
     [[ $owner == "$main" ]] || fail "the save dialog is owned by '$owner', not the main window"
+    local expected="$(((kDesktopWidth - width) / 2)),$(((kDesktopHeight - height) / 3))"
+    [[ "$left,$top" == "$expected" ]] ||
+        fail "the ${width}x$height save dialog is at $left,$top, not at $expected"
     expect_one_taskbar_button "the save dialog"
 }
 # save_as NAME: pastes the Windows path NAME into the dialog's file-name box and confirms it.
@@ -188,6 +194,7 @@ export_registry "$work/registry-after"
 ! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 ||
     fail "the program left HKCU\\Software\\QtProject in the registry"
 registry_changes "$work/registry-before" "$work/registry-after" >"$work/registry-changes"
+keep_registry_changes
 [[ ! -s $work/registry-changes ]] ||
     fail "the program changed the registry: $(head -n 8 "$work/registry-changes" | tr '\n' ' ')"
 echo "PASS: in wine's desktop ($locale): the system's save dialog, owned boxes, one taskbar" \

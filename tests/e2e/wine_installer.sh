@@ -122,7 +122,7 @@ export_registry "$work/registry-before"
 controls_of() {
     probe_windows
     local handle
-    handle=$(awk -F'\t' -v title="$1" '$3 == 1 && $7 ~ title { print $1; exit }' "$work/windows")
+    handle=$(awk -F'\t' -v title="$1" '$3 == 1 && $11 ~ title { print $1; exit }' "$work/windows")
     [[ -n $handle ]] && wine "$probe" controls "$handle" >"$work/controls" 2>/dev/null
 }
 # expect_buttons OK CANCEL: the language dialog's two buttons read OK and CANCEL.
@@ -148,24 +148,24 @@ if [[ $locale == ru_* ]]; then
 else
     expect_buttons OK Cancel
 fi
-# The welcome, licence and folder pages with Enter, then the files, and Enter once they are in
-# (the list of what was done, 1016, and "Next" enabled); the finish page offers to start the
-# program, checked (1203).
-xdotool key Return
-for page in welcome licence folder; do
-    wait_for 60 "the installer's $page page" find_window "$kSetupTitle"
-    focus_window "$window"
-    xdotool key Return
-    sleep 1
-done
+# The welcome, licence and folder pages with Enter, each once it shows (its text 1201, the
+# licence 1000, the folder 1019), then the files, and Enter once they are in (the list of what
+# was done, 1016, and "Next" enabled); the finish page offers to start the program, checked
+# (1203).
 # shown ID [TEXT]: the control ID of the installer's page is shown and enabled, checked when it
-# is a check box, and its text matches TEXT.
+# is the check box 1203, and its text matches TEXT.
 shown() {
     controls_of "$kSetupTitle" &&
         awk -F'\t' -v id="$1" -v text="${2:-}" '$1 == id && $3 == 1 && $4 == 1 && $6 ~ text &&
-            ($2 != "Button" || id != 1203 || $5 == 1) { found = 1 } END { exit !found }' \
-            "$work/controls"
+            (id != 1203 || $5 == 1) { found = 1 } END { exit !found }' "$work/controls"
 }
+xdotool key Return
+wait_for 60 "the installer's main window" find_window "$kSetupTitle"
+focus_window "$window"
+for page in 1201 1000 1019; do
+    wait_for 60 "the installer's page with the control $page" shown "$page"
+    xdotool key Return
+done
 installed() { shown 1016 && shown 1; }
 wait_for 120 "the installer to finish copying" installed
 xdotool key Return
@@ -273,6 +273,7 @@ run_uninstaller "$install"
 # Nothing of TROV's stays in the registry: neither the program's nor the installer's.
 export_registry "$work/registry-after"
 registry_changes "$work/registry-before" "$work/registry-after" >"$work/registry-changes"
+keep_registry_changes
 [[ ! -s $work/registry-changes ]] ||
     fail "after uninstalling, the registry still differs:" \
         "$(head -n 8 "$work/registry-changes" | tr '\n' ' ')"

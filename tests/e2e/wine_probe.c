@@ -8,7 +8,8 @@
 //   wine_probe windows        every top-level window: handle, owner handle (0 for none),
 //                             visible (1/0), taskbar (1 when the shell gives it a taskbar
 //                             button: shown, and unowned or an app window, and no tool window),
-//                             process id, window class, title
+//                             process id, left, top, width, height (of its frame, in pixels of
+//                             the desktop), window class, title
 //   wine_probe controls HWND  every control inside the window HWND (hexadecimal): control id,
 //                             window class, visible (1/0), enabled (1/0), checked (1/0, for
 //                             buttons), text
@@ -45,6 +46,12 @@ static void WriteNumber(unsigned long long value, int hex) {
     WriteField(text, 0);
 }
 
+static void WriteSigned(long value) {
+    wchar_t text[32];
+    swprintf(text, 32, L"%ld", value);
+    WriteField(text, 0);
+}
+
 static int ShownOnTaskbar(HWND window) {
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
     if (!IsWindowVisible(window) || (extended & WS_EX_TOOLWINDOW) != 0) {
@@ -66,6 +73,12 @@ static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
     WriteNumber(IsWindowVisible(window) ? 1 : 0, 0);
     WriteNumber((unsigned long long)ShownOnTaskbar(window), 0);
     WriteNumber(process, 0);
+    RECT frame = {0, 0, 0, 0};
+    GetWindowRect(window, &frame);
+    WriteSigned(frame.left);
+    WriteSigned(frame.top);
+    WriteSigned(frame.right - frame.left);
+    WriteSigned(frame.bottom - frame.top);
     WriteField(className, 0);
     WriteField(title, 1);
     return TRUE;
