@@ -125,13 +125,16 @@ controls_of() {
     handle=$(awk -F'\t' -v title="$1" '$3 == 1 && $11 ~ title { print $1; exit }' "$work/windows")
     [[ -n $handle ]] && wine "$probe" controls "$handle" >"$work/controls" 2>/dev/null
 }
-# expect_buttons OK CANCEL: the language dialog's two buttons read OK and CANCEL.
-expect_buttons() {
-    controls_of "$kSetupLanguageTitle" || fail "the language dialog has gone"
-    local shown
-    shown=$(awk -F'\t' '$1 == 1 { ok = $6 } $1 == 2 { cancel = $6 } END { print ok "/" cancel }' \
+# buttons_read OK CANCEL: true when the language dialog's two buttons read OK and CANCEL; what
+# they read is in $buttons.
+buttons_read() {
+    controls_of "$kSetupLanguageTitle" || return 1
+    buttons=$(awk -F'\t' '$1 == 1 { ok = $6 } $1 == 2 { cancel = $6 } END { print ok "/" cancel }' \
         "$work/controls")
-    [[ $shown == "$1/$2" ]] || fail "the language dialog's buttons read '$shown', not '$1/$2'"
+    [[ $buttons == "$1/$2" ]]
+}
+expect_buttons() {
+    wait_for 10 "the language dialog's buttons to read '$1/$2'" buttons_read "$1" "$2"
 }
 wine "$setup" >>"$work/setup.log" 2>&1 &
 setup_pid=$!
@@ -142,9 +145,9 @@ focus_window "$window"
 if [[ $locale == ru_* ]]; then
     expect_buttons 'ОК' 'Отмена'
     xdotool key End
-    wait_for 10 "English buttons" expect_buttons OK Cancel
+    expect_buttons OK Cancel
     xdotool key Home
-    wait_for 10 "Russian buttons" expect_buttons 'ОК' 'Отмена'
+    expect_buttons 'ОК' 'Отмена'
 else
     expect_buttons OK Cancel
 fi
