@@ -85,12 +85,17 @@ open_setup_licence_page() {
 # sees them: a small Windows console program, tests/e2e/wine_probe.c, lists them (and their
 # controls) from inside.
 
+# The MinGW-w64 C compiler, as the toolchain file looks for it (scripts/install-deps.sh
+# --windows installs it with g++-mingw-w64-x86-64-posix).
+wine_probe_compiler() {
+    command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc
+}
+
 # skip_without_wine_probe: ends the script with exit code 77 (skipped), saying why, where the
 # MinGW-w64 C compiler that builds the probe is not installed.
 skip_without_wine_probe() {
-    if ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
-        echo "SKIP: x86_64-w64-mingw32-gcc is not installed (scripts/install-deps.sh --windows" \
-            "installs it)"
+    if ! wine_probe_compiler >/dev/null; then
+        echo "SKIP: no MinGW-w64 C compiler (scripts/install-deps.sh --windows installs it)"
         exit 77
     fi
 }
@@ -99,7 +104,7 @@ skip_without_wine_probe() {
 build_wine_probe() {
     local here
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    x86_64-w64-mingw32-gcc -municode -O2 -Wall -Wextra -Werror -o "$1" \
+    "$(wine_probe_compiler)" -municode -O2 -Wall -Wextra -Werror -o "$1" \
         "$here/tests/e2e/wine_probe.c" -luser32
     probe=$1
 }
