@@ -348,6 +348,7 @@ make_installer() {
         "-DVERSION=$version" "-DVERSION4=$quad" "-DOUTFILE=$setup" \
         "-DICON=$root/src/app/resources/trov.ico" "-DLICENSE=$stage/LICENSE.txt" \
         "-DFILES=$lists/install.nsh" "-DREMOVE=$lists/remove.nsh" "-DSIZE_KB=$size_kb" \
+        "-DPLUGINS=$(preset_dir windows-app)/packaging/windows" \
         "$root/packaging/windows/trov.nsi"
     echo "$setup: $(du -k "$setup" | cut -f1) KiB, installs $size_kb KiB" \
         "(made in $((SECONDS - started)) s)"

@@ -4,8 +4,10 @@
 
 # Builds the Windows program (scripts/build-windows.sh), checks that its zip lists TROV's
 # licence and the third-party notices, and runs its end-to-end test under wine,
-# in an English and a Russian user locale, then the installer's end-to-end test (install,
-# start from the Start menu, uninstall) in the Russian one. Prints how long each step took.
+# in an English and a Russian user locale, then its test in wine's own desktop (the system's
+# save dialog, owned message boxes, nothing in the registry) and the installer's end-to-end
+# test (language dialog, finish page, install, start from the Start menu, uninstall) in the
+# Russian one. Prints how long each step took.
 #
 # Usage: test-windows.sh [--build-qt]
 #   --build-qt  build Qt for Windows into its cache when it is not there (about 35 CPU-minutes);
@@ -57,6 +59,7 @@ done < <(notice_files)
 echo "The zip holds its licences: $(notice_files | tr '\n' ' ')"
 run_e2e "Windows end-to-end run (C.UTF-8)" wine_calculate_and_save.sh "$zip" C.UTF-8 .
 run_e2e "Windows end-to-end run (ru_RU.UTF-8)" wine_calculate_and_save.sh "$zip" ru_RU.UTF-8 ,
+run_e2e "Windows in wine's desktop (ru_RU.UTF-8)" wine_desktop.sh "$zip" ru_RU.UTF-8 ,
 
 setup=$(bash "$root/scripts/build-windows.sh" --print-setup)
 run_e2e "Windows installer end-to-end run" wine_installer.sh "$setup" "$zip" ru_RU.UTF-8

@@ -14,6 +14,8 @@
 ;   FILES         an include file with the installer's File commands, one folder at a time
 ;   REMOVE        an include file with the uninstaller's Delete and RMDir commands, by name
 ;   SIZE_KB       the installed size in KiB, shown by "Apps & features"
+;   PLUGINS       the folder holding the language dialog plugin (LanguageDialog.dll, built from
+;                 LanguageDialog.c beside this script)
 
 Unicode true
 Target amd64-unicode
@@ -27,6 +29,8 @@ CRCCheck on
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "x64.nsh"
+
+!addplugindir /amd64-unicode "${PLUGINS}"
 
 !define PRODUCT "TROV"
 !define PUBLISHER "YELK"
@@ -60,10 +64,14 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_LANGDLL_REGISTRY_ROOT HKLM
 !define MUI_LANGDLL_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "Installer Language"
-; The language dialog comes before any language is chosen: it asks in both.
-!define MUI_LANGDLL_WINDOWTITLE "${PRODUCT} ${VERSION}"
-!define MUI_LANGDLL_INFO "Выберите язык установки.$\r$\nPlease select a language."
+; The language dialog comes before any language is chosen: it asks in both, and its buttons
+; speak the language selected in it.
+!define LANGUAGE_DIALOG_TITLE "${PRODUCT} ${VERSION}"
+!define LANGUAGE_DIALOG_INFO "Выберите язык установки.$\r$\nPlease select a language."
 !define MUI_FINISHPAGE_NOAUTOCLOSE
+; The finish page offers to start the program, as the Start-menu shortcut does.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
 !insertmacro MUI_PAGE_WELCOME
@@ -91,7 +99,7 @@ LangString LicenseBottom ${LANG_RUSSIAN} "Лицензия разрешает п
 LangString LicenseBottom ${LANG_ENGLISH} "The licence lets you use, change and pass on the \
 program; whoever passes it on must pass this text on with it. The licences of the Qt and \
 MinGW libraries are in the program's licenses folder and in THIRD-PARTY.txt."
-!insertmacro MUI_RESERVEFILE_LANGDLL
+ReserveFile /plugin LanguageDialog.dll
 
 Function .onInit
     ${IfNot} ${RunningX64}
@@ -100,7 +108,25 @@ Function .onInit
     ${EndIf}
     SetRegView 64
     SetShellVarContext all
-    !insertmacro MUI_LANGDLL_DISPLAY
+    ; A second installation speaks the language of the first one without asking.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "Installer Language"
+    ${If} $0 != ""
+        StrCpy $LANGUAGE $0
+    ${ElseIfNot} ${Silent}
+        LanguageDialog::Show "${LANGUAGE_DIALOG_TITLE}" "${LANGUAGE_DIALOG_INFO}" "$LANGUAGE" 2 \
+            ${LANG_RUSSIAN} "Русский" "ОК" "Отмена" ${LANG_ENGLISH} "English" "OK" "Cancel"
+        Pop $LANGUAGE
+        ${If} $LANGUAGE == "cancel"
+            Abort
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Starts the installed program through its Start-menu shortcut, as the user would: handed to
+; the shell (explorer), it runs as the user who is signed in, not with the installer's
+; administrator rights, and in its own folder.
+Function StartProgram
+    Exec '"$WINDIR\explorer.exe" "$SMPROGRAMS\${PRODUCT}.lnk"'
 FunctionEnd
 
 Section "TROV"

@@ -111,6 +111,21 @@ MessageBoxPresenter& Presenter() {
     return presenter;
 }
 
+QPointer<QWidget>& TheApplicationWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The window that owns a box: the active one, else the application window while it is shown
+// (a hidden owner would hide the box's taskbar entry along with its own).
+QWidget* BoxOwner(QWidget* active) {
+    if (active) {
+        return active;
+    }
+    QWidget* window = ApplicationWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
 QString MessageOf(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error)) {
         return QString::fromStdString(own->Message());
@@ -150,7 +165,8 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     const TActivationKeeper keepActivation;
 
     // Owned by the active window, so that it opens over it, on its monitor.
-    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, keepActivation.ActiveWindow());
+    QMessageBox box(icon, caption, QString(), QMessageBox::Ok,
+                    BoxOwner(keepActivation.ActiveWindow()));
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     SetMessageText(box, text);  // a long one by its start and end, the whole in details
@@ -159,6 +175,14 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     new TCopyMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
+}
+
+void SetApplicationWindow(QWidget* window) {
+    TheApplicationWindow() = window;
+}
+
+QWidget* ApplicationWindow() {
+    return TheApplicationWindow();
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {

@@ -33,6 +33,14 @@ private:
     QPointer<QWidget> focusWidget_;
 };
 
+// The application window: the owner of every message box that opens while no window of the
+// program is active, as right after a dialog has closed and before the window system has given
+// the activation back. Without an owner a box would be a window of its own, with a taskbar
+// button of its own. The main window makes itself the application window when it is built
+// first; it stops being it when it is destroyed.
+void SetApplicationWindow(QWidget* window);
+QWidget* ApplicationWindow();
+
 // A message box shows a message of up to this many characters whole, as it stands.
 inline constexpr qsizetype kWholeMessageLimit = 400;
 
@@ -47,8 +55,9 @@ QString ShownMessageText(const QString& message);
 
 // Shows a modal message box over the whole application with the given text, caption and icon
 // and one OK button, and returns the button pressed. It opens over the active window, on its
-// monitor; afterwards that window is active again, with the keyboard focus on the control that
-// had it. The text is shown as plain text: a message may quote whatever the user typed.
+// monitor, owned by it (by the application window when none is active); afterwards that window is
+// active again, with the keyboard focus on the control that had it. The text is shown as plain
+// text: a message may quote whatever the user typed.
 int ApplicationMessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
 
 // Stands in for the real message box (tests record what would be shown). Returns the button

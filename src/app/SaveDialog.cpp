@@ -4,6 +4,7 @@
 #include "SaveDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 
 #include "FileNames.h"
 #include "MessageBox.h"
+#include "SystemServices.h"
 #include "WindowPlacement.h"
 
 namespace trov {
@@ -25,7 +27,8 @@ namespace {
 // The file dialog keeps its history, its last folder and its view in the user settings of
 // "QtProject" when it is destroyed. The program keeps no state between runs, so those settings
 // are pointed at a place below a device, where no folder can be made: reading finds nothing
-// and writing fails without a word.
+// and writing fails without a word. (On Windows the user settings are the registry, which no
+// path redirects: the program shows the system's own dialog there and never this one.)
 constexpr char kNoSettings[] = "/dev/null/trov-keeps-no-settings";
 
 void KeepDialogStateOutOfTheUserSettings() {
@@ -155,6 +158,28 @@ bool TSaveDialog::Execute() {
     // The dialog and the libraries it loads may change the floating-point control words.
     const SavedFloatControl keepFloatControl;
     const TActivationKeeper keepActivation;
+    return HasSystemSaveDialog() ? ExecuteSystemDialog() : ExecuteToolkitDialog();
+}
+
+bool TSaveDialog::ExecuteSystemDialog() {
+    // The folder of the last path chosen, or where nothing was chosen yet the folder given, or
+    // else the working folder, which a name without a folder is relative to.
+    QString folder = NearestExistingFolder(FileName);
+    if (folder.isEmpty()) {
+        folder = InitialDir.isEmpty() ? QDir::currentPath() : InitialDir;
+    }
+    const SaveDialogRequest request{Title,  FileName,    DefaultExt,
+                                    Filter, FilterIndex, QDir::toNativeSeparators(folder)};
+    const std::optional<SaveDialogChoice> choice = RunSystemSaveDialog(request, owner_);
+    if (!choice || choice->fileName.isEmpty()) {
+        return false;
+    }
+    FileName = choice->fileName;
+    FilterIndex = choice->filterIndex;
+    return true;
+}
+
+bool TSaveDialog::ExecuteToolkitDialog() {
     KeepDialogStateOutOfTheUserSettings();
 
     TFileDialog dialog(owner_, Title);

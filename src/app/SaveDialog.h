@@ -18,8 +18,9 @@ namespace trov {
 // as "description (patterns)".
 QStringList NameFiltersFrom(const QString& filter);
 
-// The save-file dialog component: its settings, and Execute(), which shows the toolkit's own
-// file dialog modally with them.
+// The save-file dialog component: its settings, and Execute(), which shows the system's own
+// save dialog modally with them where the program uses it (Windows, HasSystemSaveDialog), and
+// the toolkit's file dialog elsewhere.
 class TSaveDialog : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +43,9 @@ public:
     bool Execute();
 
 private:
+    // The system's own dialog (Windows), and the toolkit's widget (elsewhere).
+    bool ExecuteSystemDialog();
+    bool ExecuteToolkitDialog();
     void Configure(QFileDialog& dialog, const QStringList& filters) const;
 
     QPointer<QWidget> owner_;

@@ -3,9 +3,13 @@
 
 #pragma once
 
+#include <QString>
+#include <optional>
+
 #include "StartShow.h"
 
 class QCoreApplication;
+class QWidget;
 
 namespace trov {
 
@@ -37,5 +41,35 @@ void StayOffAnUnannouncedSessionBus();
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.
 StartShow ProcessStartShow();
+
+// What the save dialog is asked to show: its caption, the name in its file-name box, the
+// extension appended to a name typed without one, the file types ("description|pattern|..."),
+// the one preselected (counted from 1), and the folder it opens in when the name gives none.
+struct SaveDialogRequest {
+    QString title;
+    QString fileName;
+    QString defaultExt;
+    QString filter;
+    int filterIndex = 1;
+    QString initialDir;
+};
+
+// What the user confirmed in it: the full path chosen and the file type (counted from 1).
+struct SaveDialogChoice {
+    QString fileName;
+    int filterIndex = 1;
+};
+
+// Whether the system has a save dialog of its own that the program shows rather than the
+// toolkit's. On Windows it does: the system's Explorer-style dialog, which keeps no state of
+// the program's. Elsewhere the toolkit's widget is the program's (SaveDialog.cpp says why).
+bool HasSystemSaveDialog();
+
+// Shows the system's own save dialog modally, owned by the window of `owner`, and waits for it.
+// Once it has opened it is moved onto the monitor that holds `owner`: centred across, a third
+// of the free height from the top. Returns the choice, or nothing on Cancel, Esc, the close box
+// or a failure of the dialog. Only where HasSystemSaveDialog().
+std::optional<SaveDialogChoice> RunSystemSaveDialog(const SaveDialogRequest& request,
+                                                    QWidget* owner);
 
 }  // namespace trov

@@ -47,4 +47,12 @@ StartShow ProcessStartShow() {
     return StartShow::Normal;
 }
 
+bool HasSystemSaveDialog() {
+    return false;
+}
+
+std::optional<SaveDialogChoice> RunSystemSaveDialog(const SaveDialogRequest&, QWidget*) {
+    return std::nullopt;
+}
+
 }  // namespace trov

@@ -85,6 +85,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(WindowFont());
+    // The first window built is the main window, which owns the program's boxes.
+    if (!ApplicationWindow()) {
+        SetApplicationWindow(this);
+    }
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

@@ -225,6 +225,48 @@ private slots:
         QCOMPARE(part, QStringLiteral("42"));
     }
 
+    // A box is owned by the active window; while none is active (right after a dialog has
+    // closed, before the window system has given the activation back) by the application
+    // window, so that it never stands alone with a taskbar button of its own; by none while
+    // the application window is hidden, whose hiding would hide the box's entry too.
+    void messageBoxOwner_data() {
+        QTest::addColumn<bool>("otherActive");
+        QTest::addColumn<bool>("applicationShown");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("another window active") << true << true << QStringLiteral("other");
+        QTest::newRow("none active") << false << true << QStringLiteral("application");
+        QTest::newRow("none active, application window hidden") << false << false << QString();
+    }
+
+    void messageBoxOwner() {
+        QFETCH(bool, otherActive);
+        QFETCH(bool, applicationShown);
+        QFETCH(QString, owner);
+        QWidget application;
+        application.setObjectName(QStringLiteral("application"));
+        QWidget other;
+        other.setObjectName(QStringLiteral("other"));
+        SetApplicationWindow(&application);
+        application.setVisible(applicationShown);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        if (!otherActive) {
+            QApplication::setActiveWindow(nullptr);
+            QVERIFY(!QApplication::activeWindow());
+        }
+        QString ownerName = QStringLiteral("no box");
+        const bool opened = test::WithModal(
+            [] { ShowErrorBox(QStringLiteral("Cannot create file")); },
+            [&](QWidget* modal) {
+                ownerName = modal->parentWidget() ? modal->parentWidget()->objectName() : QString();
+                modal->close();
+            });
+        SetApplicationWindow(nullptr);
+        QVERIFY(opened);
+        QCOMPARE(ownerName, owner);
+    }
+
     void messageBoxReturnsTheButtonPressed() {
         int result = 0;
         const bool opened = test::WithModal(

@@ -4,11 +4,13 @@
 
 # End-to-end run of the Windows installer under wine, in a fresh wine prefix on a private X
 # server: the licence page, as the installer shows it in each language of its language dialog,
-# holds TROV's licence; install silently, check the installed files (the licences among them),
+# holds TROV's licence; the language dialog's buttons speak the language selected in it;
+# install as a user does, page by page, and start the program from the finish page; uninstall;
+# install silently, check the installed files (the licences among them),
 # the uninstall entry and the Start-menu shortcut, start the program through the shortcut, check
 # that its save dialog opens in the user's Documents folder and that a save there writes nothing
 # into the install folder, end it with "Выход", uninstall silently and check that everything is
-# gone. Then the same into a folder of the user's choosing that
+# gone, the registry included (but for what the system keeps for its own save dialog). Then the same into a folder of the user's choosing that
 # already holds a file of the user's, and a file the user saves among the program's files: the
 # uninstaller must leave both, and their folders, in place.
 #
@@ -19,7 +21,7 @@
 #   LOCALE     the locale wine runs in (default C.UTF-8); the silent installer takes its
 #              language from it: Russian for ru_*, English otherwise; so does the program its
 #              decimal separator ("," for ru_*, "." otherwise)
-# Exits 77 (skipped) when wine is not installed.
+# Exits 77 (skipped) when wine or the MinGW-w64 C compiler (for the probe) is not installed.
 # Set TROV_E2E_ARTIFACTS to a folder to keep a screenshot on failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -38,6 +40,7 @@ readonly kKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TROV'
 version=$(bash "$root/scripts/build-windows.sh" --print-version)
 
 skip_without_wine
+skip_without_wine_probe
 
 make_work_dir wine-installer
 use_program_failure wine-installer-screen
@@ -45,6 +48,7 @@ started=$SECONDS
 
 start_xvfb "$work" 1280x1024x24 -noreset
 start_wine "$work" "$locale"
+build_wine_probe "$work/wine_probe.exe"
 echo "wine prefix ready in $((SECONDS - started)) s"
 drive_c=$WINEPREFIX/drive_c
 shortcut=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/TROV.lnk
@@ -109,6 +113,79 @@ done
 ((${#licence_titles[@]} == 2)) ||
     fail "the language dialog's first and last language gave one installer: ${!licence_titles[*]}"
 echo "licence page shown in: ${!licence_titles[*]}"
+
+# --- Installed as a user does it: the language dialog, the finish page ---------------------
+# Whatever the program and its installer leave in the registry shows against this.
+export_registry "$work/registry-before"
+# controls_of TITLE: true once a window whose title matches TITLE is shown; its controls go to
+# $work/controls.
+controls_of() {
+    probe_windows
+    local handle
+    handle=$(awk -F'\t' -v title="$1" '$3 == 1 && $11 ~ title { print $1; exit }' "$work/windows")
+    [[ -n $handle ]] && wine "$probe" controls "$handle" >"$work/controls" 2>/dev/null
+}
+# buttons_read OK CANCEL: true when the language dialog's two buttons read OK and CANCEL; what
+# they read is in $buttons.
+buttons_read() {
+    controls_of "$kSetupLanguageTitle" || return 1
+    buttons=$(awk -F'\t' '$1 == 1 { ok = $6 } $1 == 2 { cancel = $6 } END { print ok "/" cancel }' \
+        "$work/controls")
+    [[ $buttons == "$1/$2" ]]
+}
+expect_buttons() {
+    wait_for 10 "the language dialog's buttons to read '$1/$2'" buttons_read "$1" "$2"
+}
+wine "$setup" >>"$work/setup.log" 2>&1 &
+setup_pid=$!
+on_exit_kill "$setup_pid"
+wait_for 60 "the installer's language dialog" find_window "$kSetupLanguageTitle"
+focus_window "$window"
+# The language offered for the user's settings speaks in its buttons; so does each one chosen.
+if [[ $locale == ru_* ]]; then
+    expect_buttons 'ОК' 'Отмена'
+    xdotool key End
+    expect_buttons OK Cancel
+    xdotool key Home
+    expect_buttons 'ОК' 'Отмена'
+else
+    expect_buttons OK Cancel
+fi
+# The welcome, licence and folder pages with Enter, each once it shows (its text 1201, the
+# licence 1000, the folder 1019), then the files, and Enter once they are in (the list of what
+# was done, 1016, and "Next" enabled); the finish page offers to start the program, checked
+# (1203).
+# shown ID [TEXT]: the control ID of the installer's page is shown and enabled, checked when it
+# is the check box 1203, and its text matches TEXT.
+shown() {
+    controls_of "$kSetupTitle" &&
+        awk -F'\t' -v id="$1" -v text="${2:-}" '$1 == id && $3 == 1 && $4 == 1 && $6 ~ text &&
+            (id != 1203 || $5 == 1) { found = 1 } END { exit !found }' "$work/controls"
+}
+xdotool key Return
+wait_for 60 "the installer's main window" find_window "$kSetupTitle"
+focus_window "$window"
+for page in 1201 1000 1019; do
+    wait_for 60 "the installer's page with the control $page" shown "$page"
+    xdotool key Return
+done
+installed() { shown 1016 && shown 1; }
+wait_for 120 "the installer to finish copying" installed
+xdotool key Return
+start_offered() { shown 1203 TROV; }
+wait_for 120 "the finish page to offer, checked, to start TROV" start_offered
+focus_window "$window"
+xdotool key Return
+wait_for 30 "the installer to close" setup_closed
+wait_for 60 "the program started from the finish page" find_window "^${kTitle//./\\.}\$"
+pid=$(xdotool getwindowpid "$window")
+focus_window "$window"
+# From "Edit1", three Tabs reach "Выход".
+xdotool key Tab Tab Tab space
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for 30 "the program to end after 'Выход'" ended
+run_uninstaller "$drive_c/Program Files/TROV"
+echo "installed with the language dialog and started from the finish page"
 
 # --- Default installation for all users ---------------------------------------------------
 run_setup
@@ -196,6 +273,13 @@ wait_for 30 "the program to end after 'Выход'" ended
 run_uninstaller "$install"
 [[ ! -e $install ]] || fail "the uninstaller left $install: $(tree "$install" | head -n 5)"
 [[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
+# Nothing of TROV's stays in the registry: neither the program's nor the installer's.
+export_registry "$work/registry-after"
+registry_changes "$work/registry-before" "$work/registry-after" >"$work/registry-changes"
+keep_registry_changes
+[[ ! -s $work/registry-changes ]] ||
+    fail "after uninstalling, the registry still differs:" \
+        "$(head -n 8 "$work/registry-changes" | tr '\n' ' ')"
 echo "default installation: installed, ran, uninstalled ($((SECONDS - started)) s so far)"
 
 # --- A folder of the user's choosing, with the user's own files ---------------------------
