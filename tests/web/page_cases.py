@@ -40,6 +40,49 @@ START_LOG = 'yelk.example.org\nyelk@example.org\n'
 MARK = ['прежде 1', 'прежде 3', 'прежде 2', 'прежде 6']
 
 
+def check_edge_cases(test, page, after_error=None):
+    """Runs every row of EDGE_CASES on PAGE (typed operands, a click on "Считать") and checks
+    its labels, log and error box with TEST's assertions; AFTER_ERROR(), where given, checks
+    more after each error box is dismissed."""
+    for a, b, *labels, error in EDGE_CASES:
+        with test.subTest(a=a, b=b):
+            page.set_labels(MARK)
+            page.set_value('Memo1', 'before\n')
+            page.type_operands(a, b)
+            page.click('Button1')
+            expected = [shown or kept for shown, kept in zip(labels, MARK)]
+            if error is None:
+                test.assertFalse(page.box_open())
+                test.assertEqual(page.labels(), expected)
+                test.assertEqual(page.value('Memo1'), '\n'.join(
+                    ['число A=' + a, 'число B=' + b] + expected) + '\n')
+            else:
+                test.assertEqual(page.box(), ('TROV v1.0 by YELK', 'icon error', error))
+                page.dismiss_box()
+                test.assertEqual(page.labels(), expected, 'earlier labels stay')
+                test.assertEqual(page.value('Memo1'), 'before\n', 'the log is untouched')
+                if after_error:
+                    after_error()
+
+
+def check_reset(test, page):
+    """"Очистить", by its button and by its menu item, brings PAGE's start state back after an
+    error and an edited operand."""
+    for command in ('Button2', 'N10'):
+        with test.subTest(command=command):
+            page.type_operands('1', '0')
+            page.click('Button1')
+            page.dismiss_box()
+            page.set_value('Edit1', 'abc')
+            page.focus('Edit2')
+            page.run_command(command)
+            test.assertEqual(page.labels(), START_LABELS)
+            test.assertEqual((page.value('Edit1'), page.value('Edit2')), ('0', '0'))
+            test.assertEqual(page.value('Memo1'), START_LOG)
+            if command == 'Button2':
+                test.assertEqual(page.focused(), 'Button2', 'the focus does not move')
+
+
 def cp1251_log(lines):
     """The bytes of a saved log holding LINES."""
     return ''.join(line + '\r\n' for line in lines).encode('cp1251')

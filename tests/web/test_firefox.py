@@ -14,8 +14,8 @@ import sys
 import tempfile
 import unittest
 
-from page_cases import (EDGE_CASES, MARK, START_LABELS, START_LOG, WORKED_EXAMPLE,
-                        cp1251_log)
+from page_cases import (START_LABELS, START_LOG, WORKED_EXAMPLE, check_edge_cases,
+                        check_reset, cp1251_log)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
                                 'scripts', 'lib'))
@@ -79,6 +79,14 @@ class FirefoxPage:
                            ' Math.round(r.top + r.height / 2)];', name)
         self.firefox.click_at(x, y)
 
+    def run_command(self, item):
+        """A button clicked, or a menu item: its menu opened with a click, then the item
+        clicked."""
+        if not item.startswith('Button'):
+            self.click(self.script(BY_ID + 'return e.closest(".menuitems").id'
+                                   '.replace("Items", "");', item))
+        self.click(item)
+
     def keys(self, *keys):
         self.firefox.key_actions([action for key in keys for action in bidi.press(key)])
 
@@ -140,39 +148,11 @@ class FirefoxTest(unittest.TestCase):
         self.assertEqual(page.value('Memo1'), '\n'.join(WORKED_EXAMPLE) + '\n')
 
     def test_calculation_edge_cases_with_a_comma(self):
-        page = self.page
-        for a, b, *labels, error in EDGE_CASES:
-            with self.subTest(a=a, b=b):
-                page.set_labels(MARK)
-                page.set_value('Memo1', 'before\n')
-                page.type_operands(a, b)
-                page.click('Button1')
-                expected = [shown or kept for shown, kept in zip(labels, MARK)]
-                if error is None:
-                    self.assertFalse(page.box_open())
-                    self.assertEqual(page.labels(), expected)
-                    self.assertEqual(page.value('Memo1'), '\n'.join(
-                        ['число A=' + a, 'число B=' + b] + expected) + '\n')
-                else:
-                    self.assertEqual(page.box(), ('TROV v1.0 by YELK', 'icon error', error))
-                    page.dismiss_box()
-                    self.assertEqual(page.labels(), expected, 'earlier labels stay')
-                    self.assertEqual(page.value('Memo1'), 'before\n', 'the log is untouched')
-                    self.assertEqual(page.focused(), 'Button1', 'the focus comes back')
+        check_edge_cases(self, self.page, lambda: self.assertEqual(
+            self.page.focused(), 'Button1', 'the focus comes back'))
 
     def test_reset_brings_the_start_state_back(self):
-        page = self.page
-        for command in ('Button2', 'N10'):
-            with self.subTest(command=command):
-                page.type_operands('1', '0')
-                page.click('Button1')
-                page.dismiss_box()
-                if command == 'N10':
-                    page.click('N1')  # the menu "Файл", then its item
-                page.click(command)
-                self.assertEqual(page.labels(), START_LABELS)
-                self.assertEqual((page.value('Edit1'), page.value('Edit2')), ('0', '0'))
-                self.assertEqual(page.value('Memo1'), START_LOG)
+        check_reset(self, self.page)
 
     def test_keyboard_tab_order_enter_and_space(self):
         page = self.page

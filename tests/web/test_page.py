@@ -11,7 +11,7 @@ Run by run_browser_tests.py."""
 import unittest
 
 import webdriver_support as support
-from page_cases import EDGE_CASES, MARK, START_LABELS, START_LOG
+from page_cases import START_LABELS, START_LOG, check_edge_cases, check_reset
 from page_driver import BrowserTest
 
 
@@ -59,24 +59,7 @@ class PageTest(BrowserTest):
             self.assertEqual(page.attribute(name, 'role'), 'separator', name)
 
     def test_calculation_edge_cases_with_a_comma(self):
-        page = self.page
-        for a, b, *labels, error in EDGE_CASES:
-            with self.subTest(a=a, b=b):
-                page.set_labels(MARK)
-                page.set_value('Memo1', 'before\n')
-                page.type_operands(a, b)
-                page.click('Button1')
-                expected = [shown or kept for shown, kept in zip(labels, MARK)]
-                if error is None:
-                    self.assertFalse(page.box_open())
-                    self.assertEqual(page.labels(), expected)
-                    self.assertEqual(page.value('Memo1'), '\n'.join(
-                        ['число A=' + a, 'число B=' + b] + expected) + '\n')
-                else:
-                    self.assertEqual(page.box(), ('TROV v1.0 by YELK', 'icon error', error))
-                    page.dismiss_box()
-                    self.assertEqual(page.labels(), expected, 'earlier labels stay')
-                    self.assertEqual(page.value('Memo1'), 'before\n', 'the log is untouched')
+        check_edge_cases(self, self.page)
 
     def test_error_box_is_modal_and_gives_the_focus_back(self):
         page = self.page
@@ -104,20 +87,7 @@ class PageTest(BrowserTest):
         self.assertEqual(page.value('Memo1').split('\n')[:2], ['число A= 2', 'число B=3 '])
 
     def test_reset_brings_the_start_state_back(self):
-        page = self.page
-        for command in ('Button2', 'N10'):
-            with self.subTest(command=command):
-                page.type_operands('1', '0')
-                page.click('Button1')
-                page.dismiss_box()
-                page.set_value('Edit1', 'abc')
-                page.focus('Edit2')
-                page.run_command(command)
-                self.assertEqual(page.labels(), START_LABELS)
-                self.assertEqual((page.value('Edit1'), page.value('Edit2')), ('0', '0'))
-                self.assertEqual(page.value('Memo1'), START_LOG)
-                if command == 'Button2':
-                    self.assertEqual(page.focused(), 'Button2', 'the focus does not move')
+        check_reset(self, self.page)
 
     def test_menu_item_calculates_like_the_button(self):
         page = self.page
