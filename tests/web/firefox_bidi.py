@@ -48,6 +48,10 @@ PREFS = {
     'browser.download.always_ask_before_handling_new_types': False,
     'browser.download.alwaysOpenPanel': False, 'browser.download.start_downloads_in_tmp_dir': False,
     'browser.download.manager.addToRecentDocs': False,
+    'dom.push.enabled': False, 'dom.push.connection.enabled': False,
+    # Whatever still asks for a name (the settings service ignores its server pref in a release
+    # build) gets 127.0.0.1: no lookup, and nothing leaves the machine.
+    'network.dns.forceResolve': '127.0.0.1',
 }
 
 
