@@ -49,6 +49,8 @@ packages=(
     # the core and the web page built for WebAssembly, the core's tests under node, the page in
     # real browsers (scripts/test-web.sh), the web zip (scripts/build-web.sh)
     emscripten nodejs chromium chromium-driver python3-selenium zip
+    # Firefox ESR, driven over its own WebDriver BiDi (Debian 12 has no geckodriver)
+    firefox-esr python3-websocket
 )
 
 if [[ ${1:-} == --windows ]]; then

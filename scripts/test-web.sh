@@ -6,7 +6,7 @@
 #   1. the core and its tests built for WebAssembly (preset wasm) and run under node;
 #   2. the program of tests/crossplatform under node prints the same bytes as on this machine;
 #   3. the desktop program saves its log for A = 1,063 and B = 2,525 in a Russian locale;
-#   4. the page (build-wasm/web), served from 127.0.0.1, in real headless Chromium
+#   4. the page (build-wasm/web), served from 127.0.0.1, in real headless Chromium and Firefox ESR
 #      (tests/web), its download for the same inputs compared with that file byte for byte.
 # GoogleTest for wasm is built once from Debian's sources into the cache (scripts/lib/cache.sh).
 # Exits 0 when everything passed, non-zero when anything failed.

@@ -9,8 +9,9 @@ Usage: run_browser_tests.py WEB_FOLDER [TEST_NAME...]
   TEST_NAME           unittest names (default: every test module here)
   TROV_DESKTOP_SAVED  a file the desktop program saved for A = 1,063 and B = 2,525 with ","; the
                       download for the same inputs must hold the same bytes (skipped without it)
-Chromium runs with chromium-driver. Firefox ESR needs geckodriver, which Debian 12 does not
-package: its tests are reported as skipped with that reason.
+Chromium runs with chromium-driver (selenium); Firefox ESR, which Debian 12 packages without
+geckodriver, over its own WebDriver BiDi (test_firefox.py). A browser that cannot start is
+reported as skipped, with the reason.
 Exits 0 when every test passed, 77 when no browser can be driven, 1 otherwise."""
 
 import os
@@ -18,7 +19,8 @@ import shutil
 import sys
 import unittest
 
-MODULES = ['test_page', 'test_keyboard', 'test_boxes', 'test_save']
+CHROMIUM_MODULES = ['test_page', 'test_keyboard', 'test_boxes', 'test_save']
+FIREFOX_MODULES = ['test_firefox']
 
 
 def main():
@@ -27,19 +29,27 @@ def main():
         return 2
     os.environ['TROV_WEB_FOLDER'] = os.path.abspath(sys.argv[1])
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import webdriver_support as support
-    if shutil.which('firefox-esr') or shutil.which('firefox'):
-        if not shutil.which('geckodriver'):
-            print('SKIP Firefox ESR: no geckodriver (Debian 12 does not package it), so '
-                  'selenium cannot drive it')
-    if not support.chromium_binary() or not shutil.which('chromedriver'):
-        print('SKIP: chromium and chromium-driver are not installed '
+    names = sys.argv[2:] or CHROMIUM_MODULES + FIREFOX_MODULES
+    if not chromium_can_be_driven():
+        print('SKIP Chromium: chromium, chromium-driver or python3-selenium is not installed '
               '(scripts/install-deps.sh installs them)')
-        return support.SKIP
-    names = sys.argv[2:] or MODULES
+        names = [name for name in names if name.split('.')[0] not in CHROMIUM_MODULES]
     suite = unittest.defaultTestLoader.loadTestsFromNames(names)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    for test, reason in result.skipped:
+        print('SKIP %s: %s' % (test.id(), reason))
+    if not result.wasSuccessful():
+        return 1
+    skipped = sum(1 for test, _ in result.skipped if isinstance(test, unittest.TestCase))
+    return 0 if result.testsRun > skipped else 77  # 77: no browser could be driven
+
+
+def chromium_can_be_driven():
+    try:
+        import webdriver_support as support
+    except ImportError:  # no python3-selenium
+        return False
+    return bool(support.chromium_binary() and shutil.which('chromedriver'))
 
 
 if __name__ == '__main__':

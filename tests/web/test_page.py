@@ -11,40 +11,8 @@ Run by run_browser_tests.py."""
 import unittest
 
 import webdriver_support as support
+from page_cases import START_LABELS, START_LOG, check_edge_cases, check_reset
 from page_driver import BrowserTest
-
-# The calculation's edge cases with ",": A, B, then Label1, Label3, Label2, Label6 (None: the
-# label keeps its former text) and the error box's text (None: no error).
-ZERO = 'Floating point division by zero.'
-INVALID = 'Invalid floating point operation.'
-OVERFLOW = 'Floating point overflow.'
-EDGE_CASES = [
-    ('2', '3', '5 - сумма', '-1 - разность', '6 - произведение', '0,666666666666667 - частное',
-     None),
-    ('0,1', '0,2', '0,3 - сумма', '-0,1 - разность', '0,02 - произведение', '0,5 - частное', None),
-    ('1,5', '-2,5', '-1 - сумма', '4 - разность', '-3,75 - произведение', '-0,6 - частное', None),
-    ('1', '0', '1 - сумма', '1 - разность', '0 - произведение', None, ZERO),
-    ('1', '-0', '1 - сумма', '1 - разность', '0 - произведение', None, ZERO),
-    ('0', '0', '0 - сумма', '0 - разность', '0 - произведение', None, INVALID),
-    ('-0', '5', '5 - сумма', '-5 - разность', '0 - произведение', '0 - частное', None),
-    ('1E-400', '1', '1 - сумма', '-1 - разность', '0 - произведение', '0 - частное', None),
-    ('1E-200', '1E-200', '2E-200 - сумма', '0 - разность', '0 - произведение', '1 - частное',
-     None),
-    ('1E308', '1E308', None, None, None, None, OVERFLOW),
-    ('1E308', '-1E308', '0 - сумма', None, None, None, OVERFLOW),
-    ('1E200', '1E200', '2E200 - сумма', '0 - разность', None, None, OVERFLOW),
-    ('1E300', '1E-10', '1E300 - сумма', '1E300 - разность', '1E290 - произведение', None,
-     OVERFLOW),
-    ('1E400', 'x', None, None, None, None, OVERFLOW),
-    ('1E4999', 'x', None, None, None, None, "'1E4999' is not a valid floating point value."),
-    ('abc', 'x', None, None, None, None, "'abc' is not a valid floating point value."),
-    ('1,063', '2,525', '3,588 - сумма', '-1,462 - разность', '2,684075 - произведение',
-     '0,420990099009901 - частное', None),
-]
-START_LABELS = ['сумма', 'разность', 'произведение', 'частное']
-START_LOG = 'yelk.example.org\nyelk@example.org\n'
-# Marks every label so that a label an error leaves alone shows it kept its text.
-MARK = ['прежде 1', 'прежде 3', 'прежде 2', 'прежде 6']
 
 
 class PageTest(BrowserTest):
@@ -91,24 +59,7 @@ class PageTest(BrowserTest):
             self.assertEqual(page.attribute(name, 'role'), 'separator', name)
 
     def test_calculation_edge_cases_with_a_comma(self):
-        page = self.page
-        for a, b, *labels, error in EDGE_CASES:
-            with self.subTest(a=a, b=b):
-                page.set_labels(MARK)
-                page.set_value('Memo1', 'before\n')
-                page.type_operands(a, b)
-                page.click('Button1')
-                expected = [shown or kept for shown, kept in zip(labels, MARK)]
-                if error is None:
-                    self.assertFalse(page.box_open())
-                    self.assertEqual(page.labels(), expected)
-                    self.assertEqual(page.value('Memo1'), '\n'.join(
-                        ['число A=' + a, 'число B=' + b] + expected) + '\n')
-                else:
-                    self.assertEqual(page.box(), ('TROV v1.0 by YELK', 'icon error', error))
-                    page.dismiss_box()
-                    self.assertEqual(page.labels(), expected, 'earlier labels stay')
-                    self.assertEqual(page.value('Memo1'), 'before\n', 'the log is untouched')
+        check_edge_cases(self, self.page)
 
     def test_error_box_is_modal_and_gives_the_focus_back(self):
         page = self.page
@@ -136,20 +87,7 @@ class PageTest(BrowserTest):
         self.assertEqual(page.value('Memo1').split('\n')[:2], ['число A= 2', 'число B=3 '])
 
     def test_reset_brings_the_start_state_back(self):
-        page = self.page
-        for command in ('Button2', 'N10'):
-            with self.subTest(command=command):
-                page.type_operands('1', '0')
-                page.click('Button1')
-                page.dismiss_box()
-                page.set_value('Edit1', 'abc')
-                page.focus('Edit2')
-                page.run_command(command)
-                self.assertEqual(page.labels(), START_LABELS)
-                self.assertEqual((page.value('Edit1'), page.value('Edit2')), ('0', '0'))
-                self.assertEqual(page.value('Memo1'), START_LOG)
-                if command == 'Button2':
-                    self.assertEqual(page.focused(), 'Button2', 'the focus does not move')
+        check_reset(self, self.page)
 
     def test_menu_item_calculates_like_the_button(self):
         page = self.page

@@ -10,6 +10,7 @@ import os
 import unittest
 
 import webdriver_support as support
+from page_cases import cp1251_log
 from page_driver import BrowserTest
 
 # A stand-in for the browser's save picker that records what the page asks and writes, and
@@ -46,10 +47,6 @@ window.showSaveFilePicker = async (options) => {
   } };
 };
 '''
-
-
-def cp1251_log(lines):
-    return ''.join(line + '\r\n' for line in lines).encode('cp1251')
 
 
 class SaveTest(BrowserTest):
