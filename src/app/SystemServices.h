@@ -6,6 +6,7 @@
 #include "StartShow.h"
 
 class QCoreApplication;
+class QString;
 
 namespace trov {
 
@@ -33,6 +34,11 @@ void FollowUserLocaleChanges(QCoreApplication& application);
 // started from this one inherit that address. Called before the application object exists. On
 // Windows there is no session bus: it does nothing there.
 void StayOffAnUnannouncedSessionBus();
+
+// Where the program looked for a display, for the one line it prints when none could be
+// opened: on X11 and Wayland systems the values of DISPLAY and WAYLAND_DISPLAY ("DISPLAY is not
+// set, WAYLAND_DISPLAY is \"wayland-0\""); on Windows the interactive desktop.
+QString WhereTheDisplayWasLookedFor();
 
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QString>
 #include <clocale>
 
 #include "Application.h"
@@ -41,6 +42,20 @@ void StayOffAnUnannouncedSessionBus() {
     }
     // A transport the library does not know: connecting fails at once, nothing is started.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+namespace {
+
+QString DescribeVariable(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return QString::fromLatin1(name) + (value.isEmpty() ? QStringLiteral(" is not set")
+                                                        : QStringLiteral(" is \"%1\"").arg(value));
+}
+
+}  // namespace
+
+QString WhereTheDisplayWasLookedFor() {
+    return DescribeVariable("DISPLAY") + QStringLiteral(", ") + DescribeVariable("WAYLAND_DISPLAY");
 }
 
 StartShow ProcessStartShow() {

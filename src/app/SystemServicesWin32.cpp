@@ -67,4 +67,8 @@ StartShow ProcessStartShow() {
     return StartShowFromCommand((startup.dwFlags & STARTF_USESHOWWINDOW) != 0, startup.wShowWindow);
 }
 
+QString WhereTheDisplayWasLookedFor() {
+    return QStringLiteral("the interactive desktop");
+}
+
 }  // namespace trov

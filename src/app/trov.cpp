@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     ::signal(SIGXFSZ, SIG_IGN);
 #endif
     trov::StayOffAnUnannouncedSessionBus();
-    trov::TApplication application(argc, argv);
+    const auto application = trov::OpenApplication(argc, argv);
     trov::JoinDesktop();
 
     // The main window first, then the About window, both hidden; they are destroyed in the
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     form1->SetAboutWindow(form2.get());
 
     trov::ShowMainWindowAtStart(*form1, trov::ProcessStartShow());
-    application.exec();
+    application->exec();
 
     form2.reset();
     form1.reset();
