@@ -27,8 +27,11 @@ packages=(
     dbus-x11
     # start-up benchmark probe (bench/startup)
     libxcb1-dev
-    # validation of the desktop integration
-    desktop-file-utils appstream
+    # validation of the desktop integration, and the manual page as man renders it
+    desktop-file-utils appstream groff-base
+    # end-to-end tests and screenshots under Wayland: a compositor (headless, or on a private
+    # Xvfb) and Qt's Wayland platform plugin
+    weston qt6-wayland
     # tests and screenshots under a Russian locale and a dark colour scheme
     locales qt6ct
     # structure checks (scripts/check-structure.sh)

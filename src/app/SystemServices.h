@@ -22,8 +22,10 @@ char UserDecimalSeparator();
 // Keeps the numbers' separator in step with the user's settings while the program runs. On
 // Windows each settings-change broadcast (WM_SETTINGCHANGE) and each "TaskbarCreated" broadcast
 // that reaches a window of the program sets the thread's locale to the user's default and reads
-// the separator again. Elsewhere QEvent::LocaleChange reaches the application object, which reads
-// it again itself; nothing more is needed there.
+// the separator again. On X11 and Wayland the locale is the environment's, fixed for the life of
+// the process, and no desktop announces a change of it to running programs: the separator read
+// at start stays (the manual page says so). A QEvent::LocaleChange that reaches the application
+// object still makes it read the separator again.
 void FollowUserLocaleChanges(QCoreApplication& application);
 
 // Keeps the program off a message bus that nobody started for it. Where no session bus is

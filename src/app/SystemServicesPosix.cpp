@@ -17,7 +17,7 @@ char UserDecimalSeparator() {
     return DecimalSeparatorFrom(std::localeconv()->decimal_point);
 }
 
-// TApplication reads the separator again on QEvent::LocaleChange.
+// Nothing announces a change of the environment's locale: the separator read at start stays.
 void FollowUserLocaleChanges(QCoreApplication&) {}
 
 namespace {
