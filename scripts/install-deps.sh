@@ -20,6 +20,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    # monitors of their own on that server (xrandr --setmonitor)
+    x11-xserver-utils
     # end-to-end tests under a window manager, with the clipboard and the primary selection, and
     # with an assistive-technology client on a private D-Bus session
     openbox xclip dbus at-spi2-core python3-pyatspi

@@ -30,6 +30,7 @@
 #include "ResultSelection.h"
 #include "SaveDialog.h"
 #include "SaveFolder.h"
+#include "ScreenScale.h"
 #include "Unit2.h"
 
 namespace trov {
@@ -85,6 +86,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(WindowFont());
+    FollowScreenScale(*this);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

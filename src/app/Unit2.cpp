@@ -14,6 +14,7 @@
 #include "LinkLabel.h"
 #include "MessageBox.h"
 #include "OkButton.h"
+#include "ScreenScale.h"
 #include "WindowPlacement.h"
 
 namespace trov {
@@ -35,6 +36,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(kClientWidth, kClientHeight);
+    FollowScreenScale(*this);
     setBackgroundRole(QPalette::Button);
     setFont(WindowFont());
     setAccessibleName(windowTitle());
