@@ -14,6 +14,7 @@
 #include <trov/Errors.h>
 
 #include "ApplicationIdentity.h"
+#include "TitleBar.h"
 
 namespace trov {
 namespace {
@@ -179,6 +180,7 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     new TCopyMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
+    AddOwnTitleBarWhereNeeded(box);
     return box.exec();
 }
 

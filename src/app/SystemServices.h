@@ -7,6 +7,7 @@
 
 class QCoreApplication;
 class QString;
+class QWindow;
 
 namespace trov {
 
@@ -41,6 +42,12 @@ void StayOffAnUnannouncedSessionBus();
 // opened: on X11 and Wayland systems the values of DISPLAY and WAYLAND_DISPLAY ("DISPLAY is not
 // set, WAYLAND_DISPLAY is \"wayland-0\""); on Windows the interactive desktop.
 QString WhereTheDisplayWasLookedFor();
+
+// Whether the toolkit draws the title bar of `shown`, a window it has just shown, itself: under
+// Wayland where the compositor leaves decorations to its clients (weston, GNOME), which the
+// toolkit then draws around the window. Its own title bar does not follow the window's flags.
+// Elsewhere the window system draws title bars: false.
+bool ToolkitDrawsTitleBars(const QWindow& shown);
 
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.

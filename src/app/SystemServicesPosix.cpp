@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
+#include <QWindow>
 #include <clocale>
 
 #include "Application.h"
@@ -56,6 +58,11 @@ QString DescribeVariable(const char* name) {
 
 QString WhereTheDisplayWasLookedFor() {
     return DescribeVariable("DISPLAY") + QStringLiteral(", ") + DescribeVariable("WAYLAND_DISPLAY");
+}
+
+bool ToolkitDrawsTitleBars(const QWindow& shown) {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           !shown.frameMargins().isNull();
 }
 
 StartShow ProcessStartShow() {

@@ -67,6 +67,10 @@ StartShow ProcessStartShow() {
     return StartShowFromCommand((startup.dwFlags & STARTF_USESHOWWINDOW) != 0, startup.wShowWindow);
 }
 
+bool ToolkitDrawsTitleBars(const QWindow&) {
+    return false;
+}
+
 QString WhereTheDisplayWasLookedFor() {
     return QStringLiteral("the interactive desktop");
 }

@@ -15,6 +15,7 @@
 #include "MessageBox.h"
 #include "OkButton.h"
 #include "ScreenScale.h"
+#include "TitleBar.h"
 #include "WindowPlacement.h"
 
 namespace trov {
@@ -109,6 +110,7 @@ int TForm2::ShowModal() {
     }
     // Once the window closes, the window that was active is active again, with its focus.
     const TActivationKeeper keepActivation;
+    AddOwnTitleBarWhereNeeded(*this);
     if (!placed_) {
         CentreOnActiveScreen(*this);
         placed_ = true;

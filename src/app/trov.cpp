@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "StartShow.h"
 #include "SystemServices.h"
+#include "TitleBar.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     form1->SetAboutWindow(form2.get());
 
     trov::ShowMainWindowAtStart(*form1, trov::ProcessStartShow());
+    trov::FollowWindowSystemTitleBars(*form1);
     application->exec();
 
     form2.reset();
