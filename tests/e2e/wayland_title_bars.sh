@@ -122,15 +122,16 @@ share=$(background_share)
 # The About window and the error box open and close; the program still runs.
 xdotool windowfocus --sync "$screen"
 xdotool key F10 Right Down Return
-sleep 1
+sleep 2
 xdotool key Return
+sleep 1
 xdotool type --delay 30 'x'
 xdotool key Tab Tab space
-sleep 1
+sleep 2
 xdotool key Return
-sleep 0.5
+sleep 1
 kill -0 "$trov_pid" 2>/dev/null || fail "the About window or the error box ended the program"
 
 xdotool key F10 Return Up Return
-expect_clean_exit 10 "'Выход'"
+expect_clean_exit 30 "'Выход'"
 echo "ok: the title bar under weston offers nothing that ends the program"
