@@ -20,6 +20,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # real X server for end-to-end tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    # monitors of their own on that server (xrandr --setmonitor)
+    x11-xserver-utils
     # end-to-end tests under a window manager, with the clipboard and the primary selection, and
     # with an assistive-technology client on a private D-Bus session
     openbox xclip dbus at-spi2-core python3-pyatspi
@@ -27,8 +29,11 @@ packages=(
     dbus-x11
     # start-up benchmark probe (bench/startup)
     libxcb1-dev
-    # validation of the desktop integration
-    desktop-file-utils appstream
+    # validation of the desktop integration, and the manual page as man renders it
+    desktop-file-utils appstream groff-base
+    # end-to-end tests and screenshots under Wayland: a compositor (headless, or on a private
+    # Xvfb) and Qt's Wayland platform plugin
+    weston qt6-wayland
     # tests and screenshots under a Russian locale and a dark colour scheme
     locales qt6ct
     # structure checks (scripts/check-structure.sh)

@@ -8,6 +8,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <trov/NumberText.h>
 
@@ -60,6 +64,46 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = true;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+namespace {
+
+// The toolkit's messages while the application object is being built: held back, so that
+// nothing of them shows when the display cannot be opened, and passed on once it has been.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+std::vector<HeldMessage>& HeldMessages() {
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+// A fatal message at this point is the platform plugin's: no display could be opened.
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QString line = QStringLiteral("trov: no display could be opened (%1)\n")
+                                 .arg(WhereTheDisplayWasLookedFor());
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    HeldMessages().push_back({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+}  // namespace
+
+std::unique_ptr<TApplication> OpenApplication(int& argc, char** argv) {
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
+    auto application = std::make_unique<TApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const HeldMessage& message : std::exchange(HeldMessages(), {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        previous(message.type, context, message.text);
+    }
+    return application;
 }
 
 QTranslator* InstallQtTranslations(const QLocale& locale, const QString& folder) {

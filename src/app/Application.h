@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QString>
+#include <memory>
 
 #include "ApplicationIdentity.h"
 
@@ -40,6 +41,13 @@ public:
 protected:
     bool event(QEvent* event) override;
 };
+
+// Builds the application object, which opens the display. Where no display can be opened (no
+// X server or Wayland compositor answers where the environment points), the toolkit would print
+// its own advice and abort; instead the program prints one line that says so and where it
+// looked, "trov: no display could be opened (DISPLAY is not set, ...)", to the standard error
+// and ends with exit code 1. The toolkit's other messages of the start are passed on as usual.
+std::unique_ptr<TApplication> OpenApplication(int& argc, char** argv);
 
 // Ties the program to its desktop entry and loads Qt's own texts in the user's language.
 // Called once at start, after the application object exists.

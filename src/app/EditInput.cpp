@@ -190,7 +190,25 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (SelectsAllOnFocus(event->reason())) {
         selectAll();
+    } else if (keptSelection_ && keptSelection_->text == text()) {
+        setSelection(keptSelection_->anchor, keptSelection_->caret - keptSelection_->anchor);
     }
+    keptSelection_.reset();
 }
 
+// The line edit drops its selection whenever the focus leaves it other than to a popup or
+// another window, and the keys that follow in the menu bar drop it again. The menu bar takes
+// the focus only while the keys go to it and then gives it back, as a menu opened with the
+// mouse does without taking it: the selection is kept for that return.
+void TEdit::focusOutEvent(QFocusEvent* event) {
+    keptSelection_.reset();
+    if (event->reason() == Qt::MenuBarFocusReason && hasSelectedText()) {
+        const int start = selectionStart();
+        const int end = selectionEnd();
+        const bool caretAtStart = cursorPosition() == start;
+        keptSelection_ =
+            KeptSelection{text(), caretAtStart ? end : start, caretAtStart ? start : end};
+    }
+    QLineEdit::focusOutEvent(event);
+}
 }  // namespace trov

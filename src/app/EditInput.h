@@ -4,14 +4,15 @@
 #pragma once
 
 #include <QLineEdit>
-
-class QString;
+#include <QString>
+#include <optional>
 
 namespace trov {
 
 // A single-line edit box that selects its whole text whenever the keyboard focus moves into it
 // other than by a mouse click (Tab, Shift+Tab, an arrow key, the program itself). A click
-// places the caret; getting the focus back with its window keeps the selection as it was.
+// places the caret; getting the focus back with its window, or from the menu bar (Alt, F10, a
+// menu command chosen from the keyboard), keeps the selection and the caret as they were.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +20,16 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The selection as the menu bar took the focus: its anchor and its caret, in `text`.
+    struct KeptSelection {
+        QString text;
+        int anchor;
+        int caret;
+    };
+    std::optional<KeptSelection> keptSelection_;
 };
 
 // The first line of `pasted` that holds anything other than line breaks (CR, LF, or a Unicode

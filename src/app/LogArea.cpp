@@ -93,6 +93,7 @@ void TLogArea::Clear() {
     if (!document()->isEmpty()) {
         clear();
     }
+    ForgetEdits();
 }
 
 void TLogArea::AppendLine(const QString& line) {
@@ -101,6 +102,14 @@ void TLogArea::AppendLine(const QString& line) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(line);
     cursor.insertBlock();
+    ForgetEdits();
+}
+
+// Undo reaches back over the user's own typing only: what the program wrote is not an edit
+// the user can take back half of (its text or its line break), since the saved log would then
+// hold lines the program never wrote.
+void TLogArea::ForgetEdits() {
+    document()->clearUndoRedoStacks();
 }
 
 QString TLogArea::Text() const {

@@ -21,8 +21,12 @@ public:
     void Clear();
     // Puts line and CR LF at the very end of the text.
     void AppendLine(const QString& line);
+    // After either of them, undo and redo reach only over what the user types from then on.
     // The whole text, every line break as CR LF.
     QString Text() const;
+
+private:
+    void ForgetEdits();
 };
 
 }  // namespace trov

@@ -14,6 +14,7 @@
 #include <trov/Errors.h>
 
 #include "ApplicationIdentity.h"
+#include "TitleBar.h"
 
 namespace trov {
 namespace {
@@ -59,14 +60,35 @@ QString BrokenLines(const QString& text) {
     return broken;
 }
 
+// Breaks every word of `text` (a run of characters without a blank or line break) longer than
+// kExcerptLineLength characters into pieces of that length, one to a line, a surrogate pair
+// kept whole. Lines of shorter words are left to the box's own word wrap.
+QString BrokenWords(const QString& text) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / kExcerptLineLength + 1);
+    qsizetype word = 0;
+    for (const QChar c : text) {
+        broken += c;
+        if (c.isSpace()) {
+            word = 0;
+            continue;
+        }
+        if (word >= kExcerptLineLength && !c.isLowSurrogate()) {
+            broken.insert(broken.size() - 1, QLatin1Char('\n'));
+            word = 0;
+        }
+        ++word;
+    }
+    return broken;
+}
+
 // Sets up `box` to show `message`: a short one as its text; a long one by ShownMessageText,
 // with the whole message under the details button, selectable and copyable there.
 void SetMessageText(QMessageBox& box, const QString& message) {
+    box.setText(ShownMessageText(message));
     if (message.size() <= kWholeMessageLimit) {
-        box.setText(message);
         return;
     }
-    box.setText(ShownMessageText(message));
     box.setDetailedText(message);
     // The whole message breaks anywhere: word wrap would cost time in the square of the
     // length of a long word.
@@ -151,7 +173,7 @@ TActivationKeeper::~TActivationKeeper() {
 
 QString ShownMessageText(const QString& message) {
     if (message.size() <= kWholeMessageLimit) {
-        return message;
+        return BrokenWords(message);
     }
     const QString head = message.left(StartLength(message, kExcerptHead));
     const QString tail = message.right(EndLength(message, kExcerptTail));
@@ -174,6 +196,7 @@ int ApplicationMessageBox(const QString& text, const QString& caption, QMessageB
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     new TCopyMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
+    AddOwnTitleBarWhereNeeded(box);
     return box.exec();
 }
 

@@ -41,13 +41,15 @@ private:
 void SetApplicationWindow(QWidget* window);
 QWidget* ApplicationWindow();
 
-// A message box shows a message of up to this many characters whole, as it stands.
+// A message box shows a message of up to this many characters whole (ShownMessageText).
 inline constexpr qsizetype kWholeMessageLimit = 400;
 
 // The text a message box shows for `message`. A message of up to kWholeMessageLimit characters
-// is shown as it stands. A longer one (an error can quote a pasted text of any length) is shown
-// by its start and its end with a line holding "…" between them, so that the box opens at once
-// and fits on the screen; long lines of that excerpt are broken, as a single word of thousands
+// is shown whole, as it stands but for its words longer than 60 characters (a rejected operand
+// of one long word), which are broken into lines of 60, so that the box stays on the screen and
+// every character can be read. A longer one (an error can quote a pasted text of any length) is
+// shown by its start and its end with a line holding "…" between them, so that the box opens at
+// once and fits on the screen; long lines of that excerpt are broken, as a single word of thousands
 // of characters could not be otherwise. The shown text ends as the message does, so a full stop
 // that the error box appended stays in sight. A character is never split. The whole message
 // stands under the details button, selectable and copyable there.

@@ -10,6 +10,7 @@
 
 class QCoreApplication;
 class QWidget;
+class QWindow;
 
 namespace trov {
 
@@ -25,8 +26,10 @@ char UserDecimalSeparator();
 // Keeps the numbers' separator in step with the user's settings while the program runs. On
 // Windows each settings-change broadcast (WM_SETTINGCHANGE) and each "TaskbarCreated" broadcast
 // that reaches a window of the program sets the thread's locale to the user's default and reads
-// the separator again. Elsewhere QEvent::LocaleChange reaches the application object, which reads
-// it again itself; nothing more is needed there.
+// the separator again. On X11 and Wayland the locale is the environment's, fixed for the life of
+// the process, and no desktop announces a change of it to running programs: the separator read
+// at start stays (the manual page says so). A QEvent::LocaleChange that reaches the application
+// object still makes it read the separator again.
 void FollowUserLocaleChanges(QCoreApplication& application);
 
 // Keeps the program off a message bus that nobody started for it. Where no session bus is
@@ -37,6 +40,17 @@ void FollowUserLocaleChanges(QCoreApplication& application);
 // started from this one inherit that address. Called before the application object exists. On
 // Windows there is no session bus: it does nothing there.
 void StayOffAnUnannouncedSessionBus();
+
+// Where the program looked for a display, for the one line it prints when none could be
+// opened: on X11 and Wayland systems the values of DISPLAY and WAYLAND_DISPLAY ("DISPLAY is not
+// set, WAYLAND_DISPLAY is \"wayland-0\""); on Windows the interactive desktop.
+QString WhereTheDisplayWasLookedFor();
+
+// Whether the toolkit draws the title bar of `shown`, a window it has just shown, itself: under
+// Wayland where the compositor leaves decorations to its clients (weston, GNOME), which the
+// toolkit then draws around the window. Its own title bar does not follow the window's flags.
+// Elsewhere the window system draws title bars: false.
+bool ToolkitDrawsTitleBars(const QWindow& shown);
 
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.

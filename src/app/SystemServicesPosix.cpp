@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <QWindow>
 #include <clocale>
 
 #include "Application.h"
@@ -16,7 +19,7 @@ char UserDecimalSeparator() {
     return DecimalSeparatorFrom(std::localeconv()->decimal_point);
 }
 
-// TApplication reads the separator again on QEvent::LocaleChange.
+// Nothing announces a change of the environment's locale: the separator read at start stays.
 void FollowUserLocaleChanges(QCoreApplication&) {}
 
 namespace {
@@ -41,6 +44,25 @@ void StayOffAnUnannouncedSessionBus() {
     }
     // A transport the library does not know: connecting fails at once, nothing is started.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+namespace {
+
+QString DescribeVariable(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return QString::fromLatin1(name) + (value.isEmpty() ? QStringLiteral(" is not set")
+                                                        : QStringLiteral(" is \"%1\"").arg(value));
+}
+
+}  // namespace
+
+QString WhereTheDisplayWasLookedFor() {
+    return DescribeVariable("DISPLAY") + QStringLiteral(", ") + DescribeVariable("WAYLAND_DISPLAY");
+}
+
+bool ToolkitDrawsTitleBars(const QWindow& shown) {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           !shown.frameMargins().isNull();
 }
 
 StartShow ProcessStartShow() {

@@ -155,4 +155,12 @@ std::optional<SaveDialogChoice> RunSystemSaveDialog(const SaveDialogRequest& req
                             static_cast<int>(dialog.nFilterIndex)};
 }
 
+bool ToolkitDrawsTitleBars(const QWindow&) {
+    return false;
+}
+
+QString WhereTheDisplayWasLookedFor() {
+    return QStringLiteral("the interactive desktop");
+}
+
 }  // namespace trov

@@ -30,6 +30,7 @@
 #include "ResultSelection.h"
 #include "SaveDialog.h"
 #include "SaveFolder.h"
+#include "ScreenScale.h"
 #include "Unit2.h"
 
 namespace trov {
@@ -89,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     if (!ApplicationWindow()) {
         SetApplicationWindow(this);
     }
+    FollowScreenScale(*this);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

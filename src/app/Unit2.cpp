@@ -14,6 +14,8 @@
 #include "LinkLabel.h"
 #include "MessageBox.h"
 #include "OkButton.h"
+#include "ScreenScale.h"
+#include "TitleBar.h"
 #include "WindowPlacement.h"
 
 namespace trov {
@@ -35,6 +37,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(kClientWidth, kClientHeight);
+    FollowScreenScale(*this);
     setBackgroundRole(QPalette::Button);
     setFont(WindowFont());
     setAccessibleName(windowTitle());
@@ -107,6 +110,7 @@ int TForm2::ShowModal() {
     }
     // Once the window closes, the window that was active is active again, with its focus.
     const TActivationKeeper keepActivation;
+    AddOwnTitleBarWhereNeeded(*this);
     if (!placed_) {
         CentreOnActiveScreen(*this);
         placed_ = true;

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "StartShow.h"
 #include "SystemServices.h"
+#include "TitleBar.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     ::signal(SIGXFSZ, SIG_IGN);
 #endif
     trov::StayOffAnUnannouncedSessionBus();
-    trov::TApplication application(argc, argv);
+    const auto application = trov::OpenApplication(argc, argv);
     trov::JoinDesktop();
 
     // The main window first, then the About window, both hidden; they are destroyed in the
@@ -31,7 +32,8 @@ int main(int argc, char* argv[]) {
     form1->SetAboutWindow(form2.get());
 
     trov::ShowMainWindowAtStart(*form1, trov::ProcessStartShow());
-    application.exec();
+    trov::FollowWindowSystemTitleBars(*form1);
+    application->exec();
 
     form2.reset();
     form1.reset();

@@ -4,6 +4,7 @@
 // Widget tests of the main window's keyboard handling on the offscreen platform. Keys go to
 // the window as the window system delivers them, so the focused control gets them.
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "Controls.h"
 #include "LogArea.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 namespace trov {
 
@@ -267,6 +269,83 @@ private slots:
         QVERIFY(form_->isVisible());
         QCOMPARE(FocusName(), focus);
         QCOMPARE(boxes.boxes.size(), size_t{0});
+    }
+
+    // Alt or F10 takes the keys to the menu bar, and Esc, the same key again or a command
+    // chosen there brings them back: the focused edit box keeps its text, its selection and its
+    // caret through it, as it does when a menu is opened with the mouse. So typing after the
+    // About window opened from the keyboard replaces the selected "0".
+    void editBoxKeepsItsSelectionThroughTheMenuBar_data() {
+        QTest::addColumn<QList<int>>("keys");  // the way into the menu bar and back out
+        QTest::addColumn<bool>("about");       // the last key opens the About window
+        QTest::newRow("Alt, Esc") << QList<int>{Qt::Key_Alt, Qt::Key_Escape} << false;
+        QTest::newRow("F10, Esc") << QList<int>{Qt::Key_F10, Qt::Key_Escape} << false;
+        QTest::newRow("F10, F10") << QList<int>{Qt::Key_F10, Qt::Key_F10} << false;
+        QTest::newRow("Alt, Alt") << QList<int>{Qt::Key_Alt, Qt::Key_Alt} << false;
+        QTest::newRow("F10, menu opened, Esc, Esc")
+            << QList<int>{Qt::Key_F10, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape} << false;
+        QTest::newRow("About from the keyboard")
+            << QList<int>{Qt::Key_F10, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return} << true;
+    }
+
+    void editBoxKeepsItsSelectionThroughTheMenuBar() {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, about);
+        TForm2 aboutWindow(form_.get());
+        form_->SetAboutWindow(&aboutWindow);
+        const struct {
+            QLineEdit* edit;
+            int start;
+            int length;  // negative: the caret stands at the start of the selection
+        } cases[] = {{form_->Edit1, 0, 1}, {form_->Edit2, 1, 2}, {form_->Edit2, 3, -2}};
+        for (const auto& c : cases) {
+            c.edit->setText(QStringLiteral("12345"));
+            c.edit->setFocus(Qt::MouseFocusReason);
+            c.edit->setSelection(c.start, c.length);
+            const int caret = c.edit->cursorPosition();
+            const QString selected = c.edit->selectedText();
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const auto key = static_cast<Qt::Key>(keys[i]);
+                if (about && i + 1 == keys.size()) {
+                    QVERIFY(test::WithModal([&] { Press(key); },
+                                            [](QWidget* modal) {
+                                                QTest::keyClick(modal->windowHandle(),
+                                                                Qt::Key_Return);
+                                            }));
+                } else if (key == Qt::Key_Alt) {
+                    QTest::keyPress(form_->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+                    QTest::keyRelease(form_->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+                } else {
+                    Press(key);
+                }
+            }
+            QTRY_COMPARE(QApplication::focusWidget(), c.edit);
+            QVERIFY(!form_->MainMenu1->activeAction());
+            QCOMPARE(c.edit->text(), QStringLiteral("12345"));
+            QCOMPARE(c.edit->selectedText(), selected);
+            QCOMPARE(c.edit->cursorPosition(), caret);
+        }
+        // Typing replaces what stayed selected.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-5"));
+        QCOMPARE(form_->Edit2->text(), QStringLiteral("1-545"));
+    }
+
+    // Undo in the log area takes back the user's own typing only: never half of a line that
+    // the program wrote, so "Сохранить" never writes a log the program did not produce.
+    void undoInTheLogAreaKeepsTheProgramsLines() {
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Edit2->setText(QStringLiteral("3"));
+        test::Click(form_->Button1);
+        const QString written = form_->Memo1->Text();
+        form_->Button5->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        QTest::keyClick(form_->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        for (int i = 0; i < 20; ++i) {
+            Press(Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(form_->Memo1->Text(), written);
     }
 
     // Tab from "Сохранить" reaches the unseen log area; typing there changes the result log.

@@ -78,6 +78,49 @@ private slots:
         QCOMPARE(log.Text(), text);
     }
 
+    // Undo (Ctrl+Z) takes back what the user typed since the program last wrote the log, and
+    // no more: never part of a line the program wrote. Redo (Ctrl+Shift+Z) brings the typing
+    // back.
+    void undoReachesOnlyOverTyping_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("undos");
+        QTest::addColumn<QString>("text");
+        const QString written = QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("nothing typed") << QString() << 6 << written;
+        QTest::newRow("typing undone") << QStringLiteral("xy") << 6 << written;
+        QTest::newRow("typing with a line break undone") << QStringLiteral("x\ny") << 8 << written;
+    }
+
+    void undoReachesOnlyOverTyping() {
+        QFETCH(QString, typed);
+        QFETCH(int, undos);
+        QFETCH(QString, text);
+        TLogArea log;
+        log.AppendLine(QStringLiteral("before the clear"));
+        log.Clear();
+        log.AppendLine(QStringLiteral("a"));
+        log.AppendLine(QStringLiteral("b"));
+        log.show();
+        QVERIFY(QTest::qWaitForWindowActive(&log));
+        log.moveCursor(QTextCursor::End);
+        const QStringList parts = typed.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(&log, Qt::Key_Return);
+            }
+            QTest::keyClicks(&log, parts[i]);
+        }
+        const QString withTyping = log.Text();
+        for (int i = 0; i < undos; ++i) {
+            QTest::keyClick(&log, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(log.Text(), text);
+        for (int i = 0; i < undos; ++i) {
+            QTest::keyClick(&log, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCOMPARE(log.Text(), withTyping);
+    }
+
     // Outside its parent, as below the client area, a long line is kept but not laid out; once
     // the area shows on screen it is laid out with word wrap, and the text is the same.
     void unseenAreaIsLaidOutOnceSeen() {

@@ -127,7 +127,18 @@ private slots:
         const QString limit(kWholeMessageLimit, u'a');
         QTest::newRow("empty") << ""
                                << "";
-        QTest::newRow("up to the limit, whole") << limit << limit;
+        QTest::newRow("up to the limit, whole, its long word broken")
+            << limit
+            << QString(60, u'a') + '\n' + QString(60, u'a') + '\n' + QString(60, u'a') + '\n' +
+                   QString(60, u'a') + '\n' + QString(60, u'a') + '\n' + QString(60, u'a') + '\n' +
+                   QString(40, u'a');
+        QTest::newRow("words of up to 60 characters as they stand")
+            << QString(60, u'a') + ' ' + QString(60, u'b') + "\n'" + QString(58, u'c') + "' x"
+            << QString(60, u'a') + ' ' + QString(60, u'b') + "\n'" + QString(58, u'c') + "' x";
+        QTest::newRow("a long quoted word broken, the rest as it stands")
+            << "'" + QString(100, u'7') + "' is not a valid floating point value."
+            << "'" + QString(59, u'7') + '\n' + QString(41, u'7') +
+                   "' is not a valid floating point value.";
         QTest::newRow("one past the limit")
             << limit + u'b'
             << QString(60, u'a') + '\n' + QString(60, u'a') + '\n' + QString(60, u'a') + '\n' +
@@ -144,6 +155,42 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(ShownMessageText(message), shown);
+    }
+
+    // The real error box for a rejected operand of 300 characters in one word: the box stays
+    // on the screen and its text shows every character of the message, nothing cut off.
+    void errorBoxOfALongOneWordOperand() {
+        form_->Edit1->setText(QString(300, u'7') + u'x');
+        QString whole;
+        {
+            test::BoxRecorder boxes;
+            test::Click(form_->Button1);
+            QCOMPARE(boxes.boxes.size(), 1u);
+            whole = boxes.boxes.front().text;
+        }
+        QVERIFY(whole.endsWith(QStringLiteral("x' is not a valid floating point value.")));
+        QString shown;
+        const bool opened = test::WithModal(
+            [&] { ApplicationMessageBox(whole, form_->windowTitle(), QMessageBox::Critical); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(label);
+                shown = label->text();
+                const QRect screen = box->screen()->availableGeometry();
+                QVERIFY(box->frameGeometry().width() <= screen.width());
+                QVERIFY(box->frameGeometry().height() <= screen.height());
+                // All of the text fits in the label as laid out: nothing stands past its edge.
+                QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+                         qPrintable(QStringLiteral("%1 > %2")
+                                        .arg(label->minimumSizeHint().width())
+                                        .arg(label->width())));
+                QVERIFY(label->heightForWidth(label->width()) <= label->height());
+                box->accept();
+            });
+        QVERIFY(opened);
+        QCOMPARE(QString(shown).remove(u'\n'), whole);
     }
 
     // No cut parts a pair of surrogates, wherever the pairs fall.
