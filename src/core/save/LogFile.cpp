@@ -40,8 +40,8 @@ void RemoveWhatKilledSavesLeft(const Place& place) {
 // Step 3: a new log. The bytes go to a hidden file of this save's own, which gets the name only
 // once it is complete and synced, and only where no file has it yet.
 StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
-    Place place;
-    if (StepResult found = PlaceOfNewFile(path, place); found.Failed()) {
+    const auto [found, place] = PlaceOfNewFile(path);
+    if (found.Failed()) {
         return found;
     }
     NewFile file(place);
@@ -122,26 +122,26 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
     if (turn.Failed() && !turn.Refused()) {
         return turn;  // Step 4: another save of the file that does not end in time, or no lock
     }
-    Place place;
-    Found found = Found::Unknown;
-    if (StepResult looked = FindPlace(path, target, place, found); looked.Failed()) {
+    const auto [looked, where] = FindPlace(path, target);
+    if (looked.Failed()) {
         return looked;  // Step 5: where the file is named
     }
-    if (found == Found::Elsewhere) {
+    if (where.found == Found::Elsewhere) {
         return StepResult::Refusal(kBusyError);
     }
+    const bool here = where.found == Found::Here;
     StepResult saved = StepResult::Refusal(0);
-    if (found == Found::Here && !target.MustStayTheSameFile()) {
-        saved = ReplaceByNewFile(target, place, bytes);  // Step 6
+    if (here && !target.MustStayTheSameFile()) {
+        saved = ReplaceByNewFile(target, where.place, bytes);  // Step 6
     }
     if (saved.Refused()) {
         if (turn.Refused()) {
             return StepResult::CreateFailure(turn.error);  // writing in place needs its turn
         }
-        saved = WriteInPlace(target, found == Found::Here ? &place : nullptr, bytes);  // Step 7
+        saved = WriteInPlace(target, here ? &where.place : nullptr, bytes);  // Step 7
     }
-    if (!saved.Failed() && found == Found::Here) {
-        RemoveWhatKilledSavesLeft(place);  // Step 8
+    if (!saved.Failed() && here) {
+        RemoveWhatKilledSavesLeft(where.place);  // Step 8
     }
     return saved;
 }
@@ -150,8 +150,8 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
 // changed under the save, and the path is to be opened again.
 StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nameTaken) {
     // Step 2: what the path names, opened as any program opening it for writing would.
-    Target target;
-    if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
+    auto [opened, target] = OpenTarget(path);
+    if (opened.Failed()) {
         return opened;
     }
     StepResult saved = StepResult::Refusal(kBusyError);
