@@ -147,8 +147,10 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
 }
 
 // One opening of the path and what follows it (Steps 2 to 8). A refusal means that the name
-// changed under the save, and the path is to be opened again.
-StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nameTaken) {
+// changed under the save, and the path is to be opened again; its code is the one to report
+// should the name keep changing: the system's word where another program took a new log's name,
+// busy where the file was replaced.
+StepResult SaveOpened(const std::string& path, std::string_view bytes) {
     // Step 2: what the path names, opened as any program opening it for writing would.
     auto [opened, target] = OpenTarget(path);
     if (opened.Failed()) {
@@ -158,8 +160,10 @@ StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nam
     switch (target.Kind()) {
         case TargetKind::Missing:  // Step 3
             saved = WriteNewFile(path, bytes);
-            nameTaken = saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error);
-            return nameTaken ? StepResult::Refusal(saved.error) : saved;
+            if (saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error)) {
+                return StepResult::Refusal(saved.error);
+            }
+            return saved;
         case TargetKind::Stream:  // a pipe or a device is written as it is
             return WriteStream(target, bytes);
         case TargetKind::Regular:  // Steps 4 to 8
@@ -175,10 +179,9 @@ StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nam
 // What runs out while saving ends the save with an error of its own, never with an exception:
 // every step keeps the old log whole while it allocates, and the hidden files are removed by
 // their owners' destructors.
-StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes,
-                                     bool& nameTaken) {
+StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes) {
     try {
-        return SaveOpened(path, bytes, nameTaken);
+        return SaveOpened(path, bytes);
     } catch (const std::bad_alloc&) {
         return StepResult::CreateFailure(kNoMemoryError);
     } catch (const std::exception&) {
@@ -194,14 +197,13 @@ StepResult Save(const std::string& path, std::string_view bytes) {
     const SaveScope scope;
     const auto deadline = std::chrono::steady_clock::now() + kReopenWait;
     for (;;) {
-        bool nameTaken = false;
-        StepResult saved = SaveOpenedWithoutThrowing(path, bytes, nameTaken);
+        StepResult saved = SaveOpenedWithoutThrowing(path, bytes);
         if (!saved.Refused()) {
             return saved;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             // The name kept changing under the save: the system's last word on it.
-            return StepResult::CreateFailure(nameTaken ? saved.error : kBusyError);
+            return StepResult::CreateFailure(saved.error);
         }
         std::this_thread::sleep_for(kReopenPause);
     }
