@@ -182,9 +182,7 @@ StepResult SaveOpened(const std::string& path, std::string_view bytes) {
 StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes) {
     try {
         return SaveOpened(path, bytes);
-    } catch (const std::bad_alloc&) {
-        return StepResult::CreateFailure(kNoMemoryError);
-    } catch (const std::exception&) {
+    } catch (const std::exception&) {  // std::bad_alloc among them
         return StepResult::CreateFailure(kNoMemoryError);
     }
 }
