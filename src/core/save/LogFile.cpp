@@ -40,8 +40,8 @@ void RemoveWhatKilledSavesLeft(const Place& place) {
 // Step 3: a new log. The bytes go to a hidden file of this save's own, which gets the name only
 // once it is complete and synced, and only where no file has it yet.
 StepResult WriteNewFile(const std::string& path, std::string_view bytes) {
-    Place place;
-    if (StepResult found = PlaceOfNewFile(path, place); found.Failed()) {
+    const auto [found, place] = PlaceOfNewFile(path);
+    if (found.Failed()) {
         return found;
     }
     NewFile file(place);
@@ -122,44 +122,48 @@ StepResult WriteExisting(const std::string& path, Target& target, std::string_vi
     if (turn.Failed() && !turn.Refused()) {
         return turn;  // Step 4: another save of the file that does not end in time, or no lock
     }
-    Place place;
-    Found found = Found::Unknown;
-    if (StepResult looked = FindPlace(path, target, place, found); looked.Failed()) {
+    const auto [looked, where] = FindPlace(path, target);
+    if (looked.Failed()) {
         return looked;  // Step 5: where the file is named
     }
-    if (found == Found::Elsewhere) {
+    if (where.found == Found::Elsewhere) {
         return StepResult::Refusal(kBusyError);
     }
+    const bool here = where.found == Found::Here;
     StepResult saved = StepResult::Refusal(0);
-    if (found == Found::Here && !target.MustStayTheSameFile()) {
-        saved = ReplaceByNewFile(target, place, bytes);  // Step 6
+    if (here && !target.MustStayTheSameFile()) {
+        saved = ReplaceByNewFile(target, where.place, bytes);  // Step 6
     }
     if (saved.Refused()) {
         if (turn.Refused()) {
             return StepResult::CreateFailure(turn.error);  // writing in place needs its turn
         }
-        saved = WriteInPlace(target, found == Found::Here ? &place : nullptr, bytes);  // Step 7
+        saved = WriteInPlace(target, here ? &where.place : nullptr, bytes);  // Step 7
     }
-    if (!saved.Failed() && found == Found::Here) {
-        RemoveWhatKilledSavesLeft(place);  // Step 8
+    if (!saved.Failed() && here) {
+        RemoveWhatKilledSavesLeft(where.place);  // Step 8
     }
     return saved;
 }
 
 // One opening of the path and what follows it (Steps 2 to 8). A refusal means that the name
-// changed under the save, and the path is to be opened again.
-StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nameTaken) {
+// changed under the save, and the path is to be opened again; its code is the one to report
+// should the name keep changing: the system's word where another program took a new log's name,
+// busy where the file was replaced.
+StepResult SaveOpened(const std::string& path, std::string_view bytes) {
     // Step 2: what the path names, opened as any program opening it for writing would.
-    Target target;
-    if (StepResult opened = OpenTarget(path, target); opened.Failed()) {
+    auto [opened, target] = OpenTarget(path);
+    if (opened.Failed()) {
         return opened;
     }
     StepResult saved = StepResult::Refusal(kBusyError);
     switch (target.Kind()) {
         case TargetKind::Missing:  // Step 3
             saved = WriteNewFile(path, bytes);
-            nameTaken = saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error);
-            return nameTaken ? StepResult::Refusal(saved.error) : saved;
+            if (saved.kind == StepResult::Kind::CreateFailed && IsNameTaken(saved.error)) {
+                return StepResult::Refusal(saved.error);
+            }
+            return saved;
         case TargetKind::Stream:  // a pipe or a device is written as it is
             return WriteStream(target, bytes);
         case TargetKind::Regular:  // Steps 4 to 8
@@ -175,13 +179,10 @@ StepResult SaveOpened(const std::string& path, std::string_view bytes, bool& nam
 // What runs out while saving ends the save with an error of its own, never with an exception:
 // every step keeps the old log whole while it allocates, and the hidden files are removed by
 // their owners' destructors.
-StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes,
-                                     bool& nameTaken) {
+StepResult SaveOpenedWithoutThrowing(const std::string& path, std::string_view bytes) {
     try {
-        return SaveOpened(path, bytes, nameTaken);
-    } catch (const std::bad_alloc&) {
-        return StepResult::CreateFailure(kNoMemoryError);
-    } catch (const std::exception&) {
+        return SaveOpened(path, bytes);
+    } catch (const std::exception&) {  // std::bad_alloc among them
         return StepResult::CreateFailure(kNoMemoryError);
     }
 }
@@ -194,14 +195,13 @@ StepResult Save(const std::string& path, std::string_view bytes) {
     const SaveScope scope;
     const auto deadline = std::chrono::steady_clock::now() + kReopenWait;
     for (;;) {
-        bool nameTaken = false;
-        StepResult saved = SaveOpenedWithoutThrowing(path, bytes, nameTaken);
+        StepResult saved = SaveOpenedWithoutThrowing(path, bytes);
         if (!saved.Refused()) {
             return saved;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             // The name kept changing under the save: the system's last word on it.
-            return StepResult::CreateFailure(nameTaken ? saved.error : kBusyError);
+            return StepResult::CreateFailure(saved.error);
         }
         std::this_thread::sleep_for(kReopenPause);
     }

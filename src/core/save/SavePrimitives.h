@@ -3,7 +3,8 @@
 
 // The primitives that the skeleton (LogFile.cpp) saves with. Each system supplies their types in
 // its SaveTypes.h (save/linux, save/win32) and their bodies beside it; every one reports a
-// StepResult with the system's own error code and none throws.
+// StepResult with the system's own error code and none throws; those that open or find
+// something return it with the result (a Step).
 #pragma once
 
 #include <string>
@@ -16,19 +17,24 @@ namespace trov {
 
 // Opens what the path names as any program opening it for writing would, without truncating;
 // a file in use by another save is waited for where the system has no other lock (Windows).
-StepResult OpenTarget(const std::string& path, Target& target);
+Step<Target> OpenTarget(const std::string& path);
 // A pipe or a device, written to as it is, for a few seconds at most in all.
 StepResult WriteStream(Target& target, std::string_view bytes);
 // Removes a file that opening the target made (through a link that led nowhere) after the save
 // failed.
 void DiscardCreated(Target& target);
 
-// Where the open target is named now: Here (`place` filled), Elsewhere (the name leads to
-// another file or none: replaced meanwhile), or Unknown (the system cannot tell). A lack of
-// resources on the way is a failure, never Unknown.
+// Where the open target is named now: Here (at `place`), Elsewhere (the name leads to another
+// file or none: replaced meanwhile), or Unknown (the system cannot tell). A lack of resources
+// on the way is a failure, never Unknown.
 enum class Found { Here, Elsewhere, Unknown };
-StepResult PlaceOfNewFile(const std::string& path, Place& place);
-StepResult FindPlace(const std::string& path, Target& target, Place& place, Found& found);
+struct FoundPlace {
+    Found found = Found::Unknown;
+    Place place;  // where found is Here
+};
+// The place that a new file at the path gets its name in.
+Step<Place> PlaceOfNewFile(const std::string& path);
+Step<FoundPlace> FindPlace(const std::string& path, Target& target);
 
 // A new hidden file of this save's own beside the target.
 class NewFile {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace trov {
 
@@ -29,6 +30,21 @@ struct [[nodiscard]] StepResult {
 
     bool Failed() const { return kind != Kind::Done; }
     bool Refused() const { return kind == Kind::Refused; }
+};
+
+// How a step that opens or finds something ended, with what it found: the value holds something
+// only where the step was done, and is empty otherwise.
+template <typename T>
+struct [[nodiscard]] Step {
+    StepResult result;
+    T value;
+
+    static Step Ok(T value) { return Step{StepResult::Ok(), std::move(value)}; }
+    static Step Failure(StepResult result) {
+        Step step;
+        step.result = std::move(result);
+        return step;
+    }
 };
 
 // What a new file beside the target is for: a log of its own, made as any new file is, or the

@@ -10,20 +10,24 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 namespace trov {
 namespace {
 
-// Splits a path into its folder and its last part (empty when the path ends in a slash).
-void SplitPath(const std::string& path, Place& place) {
+// Splits a path into its folder and its last part (empty when the path ends in a slash); the
+// folder is not opened yet.
+Place SplitPath(const std::string& path) {
+    Place place;
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
         place.folderPath = ".";
         place.name = path;
-        return;
+        return place;
     }
     place.folderPath = slash == 0 ? "/" : path.substr(0, slash);
     place.name = path.substr(slash + 1);
+    return place;
 }
 
 // Opens the folder for reading, which syncing and asking its flags need, or else only as a
@@ -57,21 +61,22 @@ std::string PathOfOpenFile(int file) {
 
 }  // namespace
 
-StepResult OpenFolderOf(const std::string& path, Place& place) {
-    SplitPath(path, place);
+Step<Place> OpenFolderOf(const std::string& path) {
+    Place place = SplitPath(path);
     if (place.name.empty() || place.name == "." || place.name == "..") {
-        return StepResult::CreateFailure(path.empty() ? ENOENT : EISDIR);
+        return Step<Place>::Failure(StepResult::CreateFailure(path.empty() ? ENOENT : EISDIR));
     }
     const int error = OpenFolder(place);
-    return error == 0 ? StepResult::Ok() : StepResult::CreateFailure(error);
+    return error == 0 ? Step<Place>::Ok(std::move(place))
+                      : Step<Place>::Failure(StepResult::CreateFailure(error));
 }
 
-StepResult OpenFolderOfOpenFile(int file, Place& place) {
+Step<Place> OpenFolderOfOpenFile(int file) {
     const std::string resolved = PathOfOpenFile(file);
     if (resolved.empty()) {
-        return StepResult::Refusal(ENOENT);
+        return Step<Place>::Failure(StepResult::Refusal(ENOENT));
     }
-    return OpenFolderOf(resolved, place);
+    return OpenFolderOf(resolved);
 }
 
 int SyncFolder(const Place& place) {

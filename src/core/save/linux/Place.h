@@ -20,14 +20,14 @@ struct Place {
     bool appendOnly = false;  // the folder takes new names, but lets none be removed or replaced
 };
 
-// Opens the folder that `path` names a file in, as the system resolves it, for a new file
+// The place of a file at `path`, its folder opened as the system resolves it, for a new file
 // there. CreateFailed with the system's errno where there is no such folder.
-StepResult OpenFolderOf(const std::string& path, Place& place);
+Step<Place> OpenFolderOf(const std::string& path);
 
-// Opens the folder in which the open `file` has its name, as the system gives that name
-// (/proc/self/fd). Refused where the system cannot tell; CreateFailed with the errno where the
-// folder cannot be opened.
-StepResult OpenFolderOfOpenFile(int file, Place& place);
+// The place where the open `file` has its name, as the system gives that name (/proc/self/fd),
+// its folder opened. Refused where the system cannot tell; CreateFailed with the errno where
+// the folder cannot be opened.
+Step<Place> OpenFolderOfOpenFile(int file);
 
 // Makes the folder's entries lasting. 0, or the errno of a failed sync; a folder that cannot
 // be synced at all (opened only as a place, or a file system without it) counts as synced.

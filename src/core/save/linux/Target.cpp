@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "FileOutput.h"
 #include "SavePrimitives.h"
@@ -70,6 +71,11 @@ bool MadeJustNow(const struct stat& info) {
     return S_ISREG(info.st_mode) && info.st_size == 0 && info.st_uid == ::geteuid();
 }
 
+// What FindPlace saw: the place goes with Here alone.
+Step<FoundPlace> Seen(Found found, Place place = Place()) {
+    return Step<FoundPlace>::Ok(FoundPlace{found, std::move(place)});
+}
+
 }  // namespace
 
 TargetKind Target::Kind() const {
@@ -85,14 +91,16 @@ TargetKind Target::Kind() const {
 // is complete. Non-blocking, so that a pipe without a reader cannot hang. A path that names
 // nothing is left for a new file; a link that leads nowhere makes its file, as it would for
 // any program, and the save removes it again should it fail.
-StepResult OpenTarget(const std::string& path, Target& target) {
+Step<Target> OpenTarget(const std::string& path) {
+    Target target;
     {
         const FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!name.IsOpen()) {
-            return errno == ENOENT ? StepResult::Ok() : StepResult::CreateFailure(errno);
+            return errno == ENOENT ? Step<Target>::Ok(Target())
+                                   : Step<Target>::Failure(StepResult::CreateFailure(errno));
         }
         if (::fstat(name.Get(), &target.info) != 0) {
-            return StepResult::CreateFailure(errno);
+            return Step<Target>::Failure(StepResult::CreateFailure(errno));
         }
         target.lastPartIsLink = S_ISLNK(target.info.st_mode);
     }
@@ -102,15 +110,15 @@ StepResult OpenTarget(const std::string& path, Target& target) {
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     target.created = leadsNowhere && target.file.IsOpen();
     if (!target.file.IsOpen() || ::fstat(target.file.Get(), &target.info) != 0) {
-        return StepResult::CreateFailure(errno);
+        return Step<Target>::Failure(StepResult::CreateFailure(errno));
     }
     target.created = target.created && MadeJustNow(target.info);
     const int throughDescriptor = target.lastPartIsLink ? ReachesThroughDescriptor(path) : 0;
     if (throughDescriptor < 0) {
-        return StepResult::CreateFailure(-throughDescriptor);
+        return Step<Target>::Failure(StepResult::CreateFailure(-throughDescriptor));
     }
     target.namesDescriptor = throughDescriptor == 1;
-    return StepResult::Ok();
+    return Step<Target>::Ok(std::move(target));
 }
 
 void DiscardCreated(Target& target) {
@@ -118,46 +126,43 @@ void DiscardCreated(Target& target) {
     if (!target.created || ::fstat(target.file.Get(), &now) != 0 || !MadeJustNow(now)) {
         return;
     }
-    Place place;
-    Found found = Found::Unknown;
-    if (!FindPlace("", target, place, found).Failed() && found == Found::Here) {
-        ::unlinkat(place.folder.Get(), place.name.c_str(), 0);
-        SyncFolder(place);
+    const auto [looked, where] = FindPlace("", target);
+    if (!looked.Failed() && where.found == Found::Here) {
+        ::unlinkat(where.place.folder.Get(), where.place.name.c_str(), 0);
+        SyncFolder(where.place);
     }
 }
 
-StepResult PlaceOfNewFile(const std::string& path, Place& place) {
-    return OpenFolderOf(path, place);
+Step<Place> PlaceOfNewFile(const std::string& path) {
+    return OpenFolderOf(path);
 }
 
-StepResult FindPlace(const std::string& path, Target& target, Place& place, Found& found) {
+Step<FoundPlace> FindPlace(const std::string& path, Target& target) {
     if (::fstat(target.file.Get(), &target.info) != 0) {
-        return StepResult::CreateFailure(errno);
+        return Step<FoundPlace>::Failure(StepResult::CreateFailure(errno));
+    }
+    if (target.info.st_nlink == 0) {
+        return Seen(Found::Elsewhere);  // removed while the save waited for it
     }
     const bool named = !path.empty() && !target.lastPartIsLink;
-    found = Found::Elsewhere;
-    if (target.info.st_nlink == 0) {
-        return StepResult::Ok();  // removed while the save waited for it
-    }
-    const StepResult located =
-        named ? OpenFolderOf(path, place) : OpenFolderOfOpenFile(target.file.Get(), place);
+    auto [located, place] = named ? OpenFolderOf(path) : OpenFolderOfOpenFile(target.file.Get());
     if (located.Refused()) {
-        found = Found::Unknown;
-        return StepResult::Ok();
+        return Seen(Found::Unknown);
     }
     if (located.Failed()) {
         const bool gone = located.error == ENOENT || located.error == ENOTDIR;
-        return gone ? StepResult::Ok() : located;
+        return gone ? Seen(Found::Elsewhere) : Step<FoundPlace>::Failure(located);
     }
     struct stat there {};
     if (::fstatat(place.folder.Get(), place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? StepResult::Ok()
-                                                   : StepResult::CreateFailure(errno);
+        return errno == ENOENT || errno == ENOTDIR
+                   ? Seen(Found::Elsewhere)
+                   : Step<FoundPlace>::Failure(StepResult::CreateFailure(errno));
     }
-    if (there.st_dev == target.info.st_dev && there.st_ino == target.info.st_ino) {
-        found = Found::Here;
+    if (there.st_dev != target.info.st_dev || there.st_ino != target.info.st_ino) {
+        return Seen(Found::Elsewhere);
     }
-    return StepResult::Ok();
+    return Seen(Found::Here, std::move(place));
 }
 
 void RemoveLeftovers(const Place& place) {

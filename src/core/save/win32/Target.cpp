@@ -3,6 +3,7 @@
 
 // Opening what the path names, finding where it is named, and the texts of the create error.
 #include <algorithm>
+#include <utility>
 
 #include "OpenFile.h"
 #include "SavePrimitives.h"
@@ -18,35 +19,39 @@ constexpr DWORD kRefusedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // The place of the file at `path` (absolute, as the system gives it).
-void SplitPlace(const std::wstring& path, Place& place) {
+Place SplitPlace(const std::wstring& path) {
+    Place place;
     place.folder = FolderOf(path);
     place.name = path.substr(place.folder.size());
+    return place;
+}
+
+// What FindPlace saw: the place goes with Here alone.
+Step<FoundPlace> Seen(Found found, Place place = Place()) {
+    return Step<FoundPlace>::Ok(FoundPlace{found, std::move(place)});
 }
 
 // Whether the name at `path` leads to the open file `info` describes: Here, Elsewhere (another
 // file or none), or Unknown where the system lets nobody look at the name. Any other failure
 // (a lack of handles or memory, say) ends the save rather than lead it to write in place
 // without a copy.
-StepResult WhatIsAt(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& info,
-                    Found& found) {
+Step<Found> WhatIsAt(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& info) {
     // Reading attributes only, which the target's open without sharing does not stand against.
     const Win32Handle named(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, 0, nullptr));
     BY_HANDLE_FILE_INFORMATION there{};
     if (named.IsOpen() && ::GetFileInformationByHandle(named.Get(), &there)) {
-        found = SameFile(there, info) ? Found::Here : Found::Elsewhere;
-        return StepResult::Ok();
+        return Step<Found>::Ok(SameFile(there, info) ? Found::Here : Found::Elsewhere);
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        found = Found::Elsewhere;
-    } else if (IsClosedWay(static_cast<long>(error))) {
-        found = Found::Unknown;
-    } else {
-        return StepResult::CreateFailure(error);
+        return Step<Found>::Ok(Found::Elsewhere);
     }
-    return StepResult::Ok();
+    if (IsClosedWay(static_cast<long>(error))) {
+        return Step<Found>::Ok(Found::Unknown);
+    }
+    return Step<Found>::Failure(StepResult::CreateFailure(error));
 }
 
 }  // namespace
@@ -58,45 +63,53 @@ TargetKind Target::Kind() const {
     return type == FILE_TYPE_DISK ? TargetKind::Regular : TargetKind::Stream;
 }
 
-StepResult OpenTarget(const std::string& path, Target& target) {
+Step<Target> OpenTarget(const std::string& path) {
+    using Opened = Step<Target>;
+    Target target;
     if (!WideFromUtf8(path, target.path)) {
-        return StepResult::CreateFailure(ERROR_NO_UNICODE_TRANSLATION);
+        return Opened::Failure(StepResult::CreateFailure(ERROR_NO_UNICODE_TRANSLATION));
     }
     if (const DWORD error = OpenForSaving(target.path, target.file); error != 0) {
-        return error == ERROR_FILE_NOT_FOUND ? StepResult::Ok() : StepResult::CreateFailure(error);
+        // A path that names nothing yet: the target stays not open, with its path.
+        return error == ERROR_FILE_NOT_FOUND ? Opened::Ok(std::move(target))
+                                             : Opened::Failure(StepResult::CreateFailure(error));
     }
     target.type = ::GetFileType(target.file.Get());
     if (target.type != FILE_TYPE_DISK) {
-        return StepResult::Ok();  // a device or a pipe
+        return Opened::Ok(std::move(target));  // a device or a pipe
     }
     if (!::GetFileInformationByHandle(target.file.Get(), &target.info)) {
-        return StepResult::CreateFailure(::GetLastError());
+        return Opened::Failure(StepResult::CreateFailure(::GetLastError()));
     }
     if ((target.info.dwFileAttributes & kRefusedAttributes) != 0) {
-        return StepResult::CreateFailure(ERROR_ACCESS_DENIED);
+        return Opened::Failure(StepResult::CreateFailure(ERROR_ACCESS_DENIED));
     }
-    return StepResult::Ok();
+    return Opened::Ok(std::move(target));
 }
 
-StepResult PlaceOfNewFile(const std::string& path, Place& place) {
+Step<Place> PlaceOfNewFile(const std::string& path) {
     std::wstring wide;
     if (!WideFromUtf8(path, wide)) {
-        return StepResult::CreateFailure(ERROR_NO_UNICODE_TRANSLATION);
+        return Step<Place>::Failure(StepResult::CreateFailure(ERROR_NO_UNICODE_TRANSLATION));
     }
-    SplitPlace(FullPathOf(wide), place);
-    return place.name.empty() ? StepResult::CreateFailure(ERROR_INVALID_NAME) : StepResult::Ok();
+    Place place = SplitPlace(FullPathOf(wide));
+    return place.name.empty() ? Step<Place>::Failure(StepResult::CreateFailure(ERROR_INVALID_NAME))
+                              : Step<Place>::Ok(std::move(place));
 }
 
 // The name is the one the system reaches the open file by; where it cannot tell, the path made
 // absolute, checked to lead to the same file.
-StepResult FindPlace(const std::string&, Target& target, Place& place, Found& found) {
+Step<FoundPlace> FindPlace(const std::string&, Target& target) {
     const std::wstring final = FinalPathOf(target.file.Get());
-    SplitPlace(final.empty() ? FullPathOf(target.path) : final, place);
+    Place place = SplitPlace(final.empty() ? FullPathOf(target.path) : final);
     if (place.name.empty()) {
-        found = Found::Unknown;
-        return StepResult::Ok();
+        return Seen(Found::Unknown);
     }
-    return WhatIsAt(place.Path(), target.info, found);
+    const auto [looked, found] = WhatIsAt(place.Path(), target.info);
+    if (looked.Failed()) {
+        return Step<FoundPlace>::Failure(looked);
+    }
+    return found == Found::Here ? Seen(Found::Here, std::move(place)) : Seen(found);
 }
 
 void RemoveLeftovers(const Place& place) {
