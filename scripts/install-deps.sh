@@ -10,8 +10,10 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake ninja-build g++ pkg-config dpkg-dev file
+    # build (build-essential: the Debian packages' own build dependency)
+    cmake ninja-build g++ pkg-config dpkg-dev file build-essential
+    # the checkout's file lists and the last commit's time (licence check, reproducible zip)
+    git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # run: the font whose widths match the windows' layout; Qt's own texts in the user's
     # language (file dialog, context menus)
@@ -46,6 +48,8 @@ packages=(
     qt6-base-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qt6-qpa-plugins libstdc++6:arm64
     # the Debian packages (scripts/build-debs.sh) and their checks
     debhelper lintian
+    # the install step proven on a bare Debian 12 root (scripts/test-bare-root.sh)
+    debootstrap
 )
 
 if [[ ${1:-} == --windows ]]; then
