@@ -149,8 +149,8 @@ mount_into() {
 prepare_root() {
     cache_root
     local cached=$TROV_CACHE/debian12-minbase
-    build_once "$cached" "debootstrap $(dpkg-query -W -f='${Version}' debootstrap) $suite minbase $mirror" \
-        "Bare Debian 12 root" make_bare_root
+    local key="debootstrap $(dpkg-query -W -f='${Version}' debootstrap) $suite minbase $mirror"
+    build_once "$cached" "$key" "Bare Debian 12 root" make_bare_root
     unmount_all
     if [[ -n $(mounted_below "$chroot_dir") ]]; then
         echo "FAIL: still mounted below $chroot_dir: $(mounted_below "$chroot_dir")" >&2
