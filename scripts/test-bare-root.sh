@@ -171,7 +171,7 @@ prepare_root() {
 }
 
 trap unmount_all EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP PIPE
 step "a bare Debian 12 root in $chroot_dir" prepare_root
 mount_into /proc -t proc proc
 mount_into /sys -t sysfs sys
