@@ -12,11 +12,13 @@
 #
 # The bare root is made once into the cache (scripts/lib/cache.sh: $TROV_CACHE/debian12-minbase)
 # and copied into build-bare-root/ for each run. The root shares this machine's package cache
-# (/var/cache/apt/archives), so a package is downloaded once for both. Everything mounted into
-# the root is unmounted again on every way out.
+# (/var/cache/apt/archives), so a package is downloaded once for both: the machine's packages
+# are linked (or copied) into the root's own cache first, and the ones the root downloaded back
+# afterwards, so that apt in the root never holds the machine's cache locked. Everything
+# mounted into the root is unmounted again on every way out.
 #
-# Needs root rights (debootstrap, chroot, mount); exits 77 (skipped) without them or where no
-# debootstrap is to be had. Exits non-zero when anything fails.
+# Needs root rights (debootstrap, chroot, mount); exits 77 (skipped) without them, where root
+# may not mount, or where no debootstrap is to be had. Exits non-zero when anything fails.
 #
 # Usage: test-bare-root.sh            (test-bare-root.sh --inside runs the checks in the root)
 set -euo pipefail
@@ -119,11 +121,24 @@ make_bare_root() {
     mv "$2/root" "$1/root"
 }
 
-mounted=()
 # mounted_below FOLDER: prints the mount points at or below FOLDER, the deepest first.
 mounted_below() {
     awk -v top="$1" '$5 == top || index($5, top "/") == 1 { print $5 }' /proc/self/mountinfo |
         sort -r
+}
+
+# share_packages FROM TO: links the package files of the cache FROM that TO lacks into TO,
+# copies them where the two are on different file systems.
+share_packages() {
+    [[ -d $1 && -d $2 ]] || return 0
+    find "$1" -maxdepth 1 -name '*.deb' -exec cp -nl -t "$2" {} + 2>/dev/null ||
+        find "$1" -maxdepth 1 -name '*.deb' -exec cp -n -t "$2" {} +
+}
+
+# The way out: the packages the root downloaded into the machine's cache, nothing mounted.
+leave_root() {
+    share_packages "$chroot_dir$apt_archives" "$apt_archives"
+    unmount_all
 }
 
 unmount_all() {
@@ -131,17 +146,14 @@ unmount_all() {
     for point in $(mounted_below "$chroot_dir"); do
         umount "$point" 2>/dev/null || umount -l "$point"
     done
-    mounted=()
 }
 
-# mount_into POINT MOUNT-ARGUMENTS...: mounts at POINT inside the root, to be unmounted on the way
-# out.
+# mount_into POINT MOUNT-ARGUMENTS...: mounts at POINT inside the root (unmount_all undoes it).
 mount_into() {
     local target=$chroot_dir$1
     shift
     mkdir -p "$target"
     mount "$@" "$target"
-    mounted+=("$target")
 }
 
 # A fresh copy of the cached bare root, with a standard Debian 12 machine's package sources, no
@@ -170,16 +182,17 @@ prepare_root() {
         tar -C "$chroot_dir$inner" -xf -
 }
 
-trap unmount_all EXIT
+trap leave_root EXIT
 trap 'exit 130' INT TERM HUP PIPE
 step "a bare Debian 12 root in $chroot_dir" prepare_root
-mount_into /proc -t proc proc
+mount_into /proc -t proc proc ||
+    skip "root may not mount here (a container without the right to mount?): no /proc in the root"
 mount_into /sys -t sysfs sys
 # This machine's devices, /dev/pts and /dev/shm included; unmounting them in the root must not
 # reach this machine's own.
 mount_into /dev --rbind /dev
 mount --make-rslave "$chroot_dir/dev"
-[[ ! -d $apt_archives ]] || mount_into "$apt_archives" --bind "$apt_archives"
+share_packages "$apt_archives" "$chroot_dir$apt_archives"
 # Nothing of this machine's environment but the build's parallelism: no locale, no paths.
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb \
     CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
