@@ -22,7 +22,8 @@
 #
 # Usage: test-bare-root.sh            (test-bare-root.sh --inside runs the checks in the root)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# The physical path: mount points and the roots of processes are named by it.
+root=$(cd "$(dirname "$0")/.." && pwd -P)
 # shellcheck source=SCRIPTDIR/lib/presets.sh
 source "$root/scripts/lib/presets.sh"
 # shellcheck source=SCRIPTDIR/lib/cache.sh
@@ -135,8 +136,24 @@ share_packages() {
         find "$1" -maxdepth 1 -name '*.deb' -exec cp -n -t "$2" {} +
 }
 
-# The way out: the packages the root downloaded into the machine's cache, nothing mounted.
+# kill_inside SIGNAL: sends SIGNAL to every process that runs inside the root; says whether
+# there was one.
+kill_inside() {
+    local proc pids=()
+    for proc in /proc/[0-9]*; do
+        [[ $(readlink "$proc/root" 2>/dev/null) != "$chroot_dir" ]] || pids+=("${proc#/proc/}")
+    done
+    ((${#pids[@]} > 0)) || return 1
+    kill "-$1" "${pids[@]}" 2>/dev/null || true
+}
+
+# The way out: nothing left running in the root, the packages it downloaded in the machine's
+# cache, nothing mounted.
 leave_root() {
+    if kill_inside TERM; then
+        sleep 2
+        kill_inside KILL || true
+    fi
     share_packages "$chroot_dir$apt_archives" "$apt_archives"
     unmount_all
 }
@@ -196,5 +213,7 @@ share_packages "$apt_archives" "$chroot_dir$apt_archives"
 # Nothing of this machine's environment but the build's parallelism: no locale, no paths.
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb \
     CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
-    chroot "$chroot_dir" bash "$inner/scripts/test-bare-root.sh" --inside
+    chroot "$chroot_dir" bash "$inner/scripts/test-bare-root.sh" --inside &
+# Waiting in the background lets an interruption end the run at once (leave_root).
+wait $!
 echo "The bare Debian 12 root has everything the project needs"
