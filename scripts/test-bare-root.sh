@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 # Proves the project's install step on a bare system: makes a minbase Debian 12 root with
-# debootstrap (nothing else installed, no locale set), copies the sources into it and there runs
-# scripts/install-deps.sh --windows, then checks that every build dependency of debian/ is met
-# (native and for the arm64 cross build), that every preset's tools are found (each preset
-# configures; the Windows program's, which needs Qt for Windows, by its cross compilers and the
-# tools that pack and run it), and that the preset default configures and builds. The other
-# stages of scripts/test.sh run the tests.
+# debootstrap (nothing else installed, no locale set), copies the sources into it and there
+# runs scripts/install-deps.sh with what every stage needs (install_options), then checks that
+# every build dependency of debian/ is met (native and for the arm64 cross build), that every
+# preset's tools are found (each preset configures; the Windows program's, which needs Qt for
+# Windows, by its cross compilers and the tools that pack and run it), and that the preset
+# default configures and builds. The other stages of scripts/test.sh run the tests.
 #
 # The bare root is made once into the cache (scripts/lib/cache.sh: $TROV_CACHE/debian12-minbase)
 # and copied into build-bare-root/ for each run. The root shares this machine's package cache
@@ -36,6 +36,8 @@ work=$root/build-bare-root
 chroot_dir=$work/root
 # Where the sources go inside the root.
 inner=/src/trov
+# What the install step is asked for in the root: all that any stage of scripts/test.sh needs.
+install_options=(--windows)
 
 skip() {
     echo "SKIP: $*"
@@ -94,7 +96,8 @@ check_preset_tools() {
 
 inside() {
     export TROV_CACHE=/var/cache/trov
-    step "install-deps.sh --windows in the bare root" bash "$root/scripts/install-deps.sh" --windows
+    step "install-deps.sh ${install_options[*]} in the bare root" \
+        bash "$root/scripts/install-deps.sh" "${install_options[@]}"
     step "build dependencies of debian/" check_build_deps
     step "every preset's tools" check_preset_tools
     step "preset default: configure and build" build_preset default
