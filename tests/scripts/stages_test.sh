@@ -10,14 +10,8 @@
 # Usage: stages_test.sh SOURCE_ROOT
 set -uo pipefail
 source_root=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/trov-stages-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=SCRIPTDIR/frame.sh
+source "$source_root/tests/scripts/frame.sh" stages
 
 # run CASE ARGUMENTS...: runs the stages in a fresh folder (the stages' root) and a subshell;
 # leaves the output in $work/CASE.out and the exit status in status.
@@ -79,5 +73,4 @@ prepare="return 5" run prepared marker
 ((status == 1)) || fail "prepared: exit status $status, expected 1 (the preparation failed)"
 [[ -f $work/prepared/marks ]] || fail "prepared: the stage did not run after a failed preparation"
 
-((failures == 0)) || exit 1
-echo "stage runner: all cases passed"
+finish "the stage runner"
