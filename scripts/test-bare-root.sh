@@ -11,7 +11,7 @@
 # default configures and builds. The other stages of scripts/test.sh run the tests.
 #
 # The bare root is made once into the cache (scripts/lib/cache.sh: $TROV_CACHE/debian12-minbase)
-# and copied into build-bare-root/ for each run. The root shares this machine's package cache
+# and copied into build-bare-root/ for each run (and removed again once the stage passed). The root shares this machine's package cache
 # (/var/cache/apt/archives), so a package is downloaded once for both: the machine's packages
 # are linked (or copied) into the root's own cache first, and the ones the root downloaded back
 # afterwards, so that apt in the root never holds the machine's cache locked. Everything
@@ -176,6 +176,16 @@ mount_into() {
     mount "$@" "$target"
 }
 
+# Removes the root of the last run, once nothing is mounted in it any more.
+remove_root() {
+    unmount_all
+    if [[ -n $(mounted_below "$chroot_dir") ]]; then
+        echo "FAIL: still mounted below $chroot_dir: $(mounted_below "$chroot_dir")" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$chroot_dir"
+}
+
 # A fresh copy of the cached bare root, with a standard Debian 12 machine's package sources, no
 # services started by package scripts, and this machine's name resolution.
 prepare_root() {
@@ -183,12 +193,7 @@ prepare_root() {
     local cached=$TROV_CACHE/debian12-minbase
     local key="debootstrap $(dpkg-query -W -f='${Version}' debootstrap) $suite minbase $mirror"
     build_once "$cached" "$key" "Bare Debian 12 root" make_bare_root
-    unmount_all
-    if [[ -n $(mounted_below "$chroot_dir") ]]; then
-        echo "FAIL: still mounted below $chroot_dir: $(mounted_below "$chroot_dir")" >&2
-        exit 1
-    fi
-    rm -rf --one-file-system "$chroot_dir"
+    remove_root
     mkdir -p "$work"
     cp -a "$cached/root" "$chroot_dir"
     printf 'deb %s %s main\n' "$mirror" "$suite" "$mirror" "$suite-updates" \
@@ -220,3 +225,6 @@ env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb \
 # Waiting in the background lets an interruption end the run at once (leave_root).
 wait $!
 echo "The bare Debian 12 root has everything the project needs"
+# Several GiB by now: removed once it passed, kept for a look when it failed.
+leave_root
+remove_root
