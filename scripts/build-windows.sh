@@ -23,7 +23,7 @@
 # Environment:
 #   TROV_QT_WIN_CACHE  the cache folder (default /var/cache/trov-qt-win when writable,
 #                      otherwise ${XDG_CACHE_HOME:-~/.cache}/trov/qt6-mingw)
-#   TROV_JOBS          parallel jobs (default: the number of processors, at most 2)
+#   TROV_JOBS          parallel jobs (default: the number of processors)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=SCRIPTDIR/lib/windows-notices.sh
@@ -35,7 +35,7 @@ source "$root/scripts/lib/cache.sh"
 
 # Bump when the way Qt is built changes in a way the options below do not show.
 qt_recipe=1
-jobs=${TROV_JOBS:-$(($(nproc) < 2 ? $(nproc) : 2))}
+jobs=${TROV_JOBS:-$(nproc)}
 triplet=x86_64-w64-mingw32
 
 default_cache() {
@@ -155,14 +155,21 @@ qt_prefix() {
     echo "$cache/qt-$(host_qt_version)-$(qt_key)"
 }
 
-# Adds a deb-src stanza mirroring the binary sources, so that apt-get source finds qt6-base.
+# Adds deb-src sources mirroring the binary ones, so that apt-get source finds qt6-base: from
+# the deb822 file debian.sources where the machine has one (as Debian's images do), else from
+# the one-line sources.list (as Debian's installer and debootstrap write it).
 enable_deb_src() {
-    local list=/etc/apt/sources.list.d/trov-deb-src.sources
+    local dir=/etc/apt/sources.list.d
     [[ -n $(apt-cache showsrc qt6-base 2>/dev/null) ]] && return 0
-    echo "Adding deb-src sources ($list)"
-    # The binary stanzas from debian.sources, with deb-src as their type.
-    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        "${sudo[@]}" tee "$list" >/dev/null
+    if [[ -f $dir/debian.sources ]]; then
+        echo "Adding deb-src sources ($dir/trov-deb-src.sources)"
+        sed -e 's/^Types:.*/Types: deb-src/' "$dir/debian.sources" |
+            "${sudo[@]}" tee "$dir/trov-deb-src.sources" >/dev/null
+    else
+        echo "Adding deb-src sources ($dir/trov-deb-src.list)"
+        sed -n 's/^deb\(\s\)/deb-src\1/p' /etc/apt/sources.list |
+            "${sudo[@]}" tee "$dir/trov-deb-src.list" >/dev/null
+    fi
     "${apt_get[@]}" update -qq
 }
 

@@ -10,8 +10,10 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake ninja-build g++ pkg-config dpkg-dev file
+    # build (build-essential: the Debian packages' own build dependency)
+    cmake ninja-build g++ pkg-config dpkg-dev file build-essential
+    # the checkout's file lists and the last commit's time (licence check, reproducible zip)
+    git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # run: the font whose widths match the windows' layout; Qt's own texts in the user's
     # language (file dialog, context menus)
@@ -56,6 +58,8 @@ packages=(
     emscripten nodejs chromium chromium-driver python3-selenium zip
     # Firefox ESR, driven over its own WebDriver BiDi (Debian 12 has no geckodriver)
     firefox-esr python3-websocket
+    # the install step proven on a bare Debian 12 root (scripts/test-bare-root.sh)
+    debootstrap
 )
 
 if [[ ${1:-} == --windows ]]; then

@@ -9,20 +9,10 @@
 # test (language dialog, finish page, install, start from the Start menu, uninstall) in the
 # Russian one. Prints how long each step took.
 #
-# Usage: test-windows.sh [--build-qt]
-#   --build-qt  build Qt for Windows into its cache when it is not there (about 35 CPU-minutes);
-#               without it the whole run is skipped, with the reason printed, when the cache is
-#               missing
-# Exits non-zero when anything fails.
+# Qt for Windows is built into its cache first when it is not there (scripts/build-windows.sh;
+# about 35 CPU-minutes). Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-
-prefix=$(bash "$root/scripts/build-windows.sh" --print-qt-prefix)
-if [[ ! -f $prefix/.complete && ${1:-} != --build-qt ]]; then
-    echo "SKIP: the Windows program: no Qt for Windows in $prefix;" \
-        "scripts/test.sh --windows builds it (about 35 CPU-minutes)"
-    exit 0
-fi
 
 started=$SECONDS
 bash "$root/scripts/build-windows.sh"

@@ -2,50 +2,41 @@
 # SPDX-FileCopyrightText: 2026 YELK
 # SPDX-License-Identifier: MIT
 
-# Builds and tests TROV in every configuration the project builds, one stage after the other,
-# each a preset of CMakePresets.json; stops at the first failure (exit code non-zero). Stages
-# that need a locale set it themselves, so the caller's locale (or none) changes nothing.
+# Builds and tests TROV in every configuration the project builds, in named stages. Each stage
+# builds what it needs (from a clean clone too), so any of them runs alone; a failing stage does
+# not stop the ones after it. At the end one table lists every stage that ran: passed, failed or
+# skipped (with the reason the stage gave), and its time. Exits non-zero when any stage failed.
+# Stages that need a locale set it themselves, so the caller's locale (or none) changes nothing.
 #
-# Usage: test.sh [--windows]
-#   --windows  build Qt for Windows into its cache first when it is not there (about 35
-#              CPU-minutes); without it the Windows program's stage is skipped, with the reason
-#              printed, when the cache is missing
-set -euo pipefail
+# Usage: test.sh [--list | STAGE...]
+#   --list  name the stages, one a line, with what each does
+#   STAGE   run only these stages, in the order given (default: all, in the order listed)
+# Each stage's output goes to the terminal and to build-stages/STAGE.log. A stage is skipped
+# when it exits 77; its reason is its last line that starts with "SKIP:".
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# As many build and test jobs as the machine has processors, unless the caller chose.
 # shellcheck source=SCRIPTDIR/lib/presets.sh
 source "$root/scripts/lib/presets.sh"
-windows=()
-case ${1:-} in
-    --windows) windows=(--build-qt) ;;
-    "") ;;
-    *)
-        echo "usage: $0 [--windows]" >&2
-        exit 2
-        ;;
-esac
-bash "$root/scripts/install-deps.sh"
+# shellcheck source=SCRIPTDIR/lib/stages.sh
+source "$root/scripts/lib/stages.sh"
 
-echo "== Build with -Werror, run all tests"
-workflow werror
+# The stages, in the order of a whole run: name, what it checks, the command (run from the
+# checkout's root). Adding a stage is adding one line here.
+stage bare-root "the install step proven on a bare Debian 12 root" "bash scripts/test-bare-root.sh"
+stage werror "build with -Werror, run all tests" "cmake --workflow --preset werror"
+stage asan "tests under ASan and UBSan" "cmake --workflow --preset asan"
+stage arm64-core "the core for arm64 under qemu, bytes as here" "bash scripts/test-arm64.sh"
+stage arm64-app "the program for arm64 under qemu, end-to-end" "bash scripts/test-arm64-app.sh"
+stage debs "Debian packages (amd64, arm64), installed, run" "bash scripts/test-debs.sh"
+stage windows-core "the core for Windows under wine" "bash scripts/test-windows-core.sh"
+stage windows "trov.exe, zip, installer under wine, Qt built" "bash scripts/test-windows.sh"
+stage web "the page over the core in WebAssembly, in real browsers" "bash scripts/test-web.sh"
 
-echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer, run the tests"
-workflow asan
+# Every stage installs what it needs; installing all of it once first keeps their logs short.
+before_stages() {
+    bash "$root/scripts/install-deps.sh" --windows
+}
 
-echo "== The core for arm64 under qemu-user, and the same bytes as here"
-bash "$root/scripts/test-arm64.sh"
-
-echo "== The program for arm64 under qemu-user: its end-to-end tests, the same saved bytes"
-bash "$root/scripts/test-arm64-app.sh"
-
-echo "== Debian packages: built for amd64 and arm64, installed and run as a user does"
-# The package build's own tests (nocheck) are those that ran above on the same sources.
-DEB_BUILD_OPTIONS=nocheck bash "$root/scripts/build-debs.sh"
-deb_status=0
-bash "$root/tests/e2e/deb_install.sh" "$root/build-deb" || deb_status=$?
-((deb_status == 0 || deb_status == 77)) || exit "$deb_status"
-
-echo "== The core for Windows under wine, and the same bytes as here"
-bash "$root/scripts/test-windows-core.sh"
-
-echo "== The Windows program: cross-build, end-to-end runs under wine"
-bash "$root/scripts/test-windows.sh" "${windows[@]}"
+run_stages "$@"

@@ -10,14 +10,8 @@
 # Usage: windows_notices_test.sh SOURCE_ROOT
 set -uo pipefail
 source_root=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/trov-notices-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=SCRIPTDIR/frame.sh
+source "$source_root/tests/scripts/frame.sh" notices
 
 # Made-up sources: licence texts and the Debian packages' copyright files, each naming itself,
 # one with a line that already ends in CR LF and one with text beyond ASCII.
@@ -118,8 +112,4 @@ elif [[ $message != *"zlib1.dll"* || $message == *Qt6Extra* ]]; then
     fail "the refusal should name zlib1.dll alone: $message"
 fi
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "PASS: the Windows downloads' notices"
+finish "the Windows downloads' notices"
