@@ -52,6 +52,14 @@ QString WhereTheDisplayWasLookedFor();
 // Elsewhere the window system draws title bars: false.
 bool ToolkitDrawsTitleBars(const QWindow& shown);
 
+// Ends the process with exit code `code` where the toolkit's own teardown can hang, once the
+// program's windows are gone: under Wayland, where the toolkit's teardown of its connection to
+// the compositor can wait for ever for its event thread (the windows gone, the process left
+// running, seen under load). Nothing of the program needs that teardown: output is flushed,
+// and files are closed after every save. Elsewhere it returns, and the caller tears the
+// application down as usual.
+void EndWhereTeardownCanHang(int code);
+
 // How the starter of this process asked its first window to be shown: on Windows the show
 // command of the process's start-up information; elsewhere nothing passes one, so Normal.
 StartShow ProcessStartShow();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWindow>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Application.h"
 #include "SystemServices.h"
@@ -63,6 +65,13 @@ QString WhereTheDisplayWasLookedFor() {
 bool ToolkitDrawsTitleBars(const QWindow& shown) {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
            !shown.frameMargins().isNull();
+}
+
+void EndWhereTeardownCanHang(int code) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
 }
 
 StartShow ProcessStartShow() {

@@ -111,6 +111,8 @@ void FollowUserLocaleChanges(QCoreApplication& application) {
 
 void StayOffAnUnannouncedSessionBus() {}
 
+void EndWhereTeardownCanHang(int) {}
+
 StartShow ProcessStartShow() {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;

@@ -37,5 +37,6 @@ int main(int argc, char* argv[]) {
 
     form2.reset();
     form1.reset();
+    trov::EndWhereTeardownCanHang(0);
     return 0;
 }
