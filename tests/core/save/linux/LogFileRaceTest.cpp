@@ -214,6 +214,12 @@ SaveOutcome SaveWithMemoryLeft(const std::string& path, const std::string& bytes
             std::ifstream("/proc/self/statm") >> pages;
             limit.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (64 << 20);
             ::setrlimit(RLIMIT_AS, &limit);
+            // An emulator of another processor (qemu-user) keeps address-space limits for
+            // itself: there a block larger than the limit leaves comes all the same.
+            if (void* probe = std::malloc(std::size_t{256} << 20); probe != nullptr) {
+                std::free(probe);
+                return std::to_string(static_cast<int>(Ending::Skipped));
+            }
             for (std::size_t size = 1 << 20; size >= 16; size /= 4) {
                 while (blocks.size() < blocks.capacity()) {
                     void* block = std::malloc(size);
@@ -265,6 +271,9 @@ TEST_F(LogFileRaceTest, MemoryUsedUpGivesOneOfTheTwoErrorsAndTheOldLog) {
                 ASSERT_EQ(::link(log.c_str(), Path("other.txt").c_str()), 0);
             }
             const SaveOutcome outcome = SaveWithMemoryLeft(log, kNew, headroom);
+            if (outcome.ending == Ending::Skipped) {
+                GTEST_SKIP() << "the address-space limit does not hold here (under an emulator?)";
+            }
             const std::set<std::string> names = inPlace
                                                     ? std::set<std::string>{"log.txt", "other.txt"}
                                                     : std::set<std::string>{"log.txt"};
