@@ -197,6 +197,10 @@ TEST(LogFileWin32, ReportsPathsTheSystemCannotTake) {
         {"dot-dot into a missing folder", base + "sub\\..\\missing\\x.txt", base + "missing\\x.txt",
          ERROR_PATH_NOT_FOUND},
         {"forward slashes", base + "missing/x.txt", base + "missing\\x.txt", ERROR_PATH_NOT_FOUND},
+        {"dot-dot in a path longer than MAX_PATH",
+         base + "sub\\..\\" + std::string(200, 'm') + "\\" + std::string(200, 'n') + "\\x.txt",
+         base + std::string(200, 'm') + "\\" + std::string(200, 'n') + "\\x.txt",
+         ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
