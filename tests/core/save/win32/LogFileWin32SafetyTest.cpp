@@ -291,5 +291,97 @@ TEST(LogFileWin32Safety, LeavesNothingNewWhenANewLogCannotBeNamed) {
                             [&](const Change& change) { return hidden(change.name); }));
 }
 
+// The folder's rights for the time of a test: everybody may list it and read, write or remove
+// the files in it, but nobody may make a new file in it, as in a folder of another owner that
+// holds a log the user may write. (Under wine, the folder loses its write permission.) On
+// destruction everybody may do anything in it again, so that it can be removed.
+class ClosedToNewFiles {
+public:
+    explicit ClosedToNewFiles(const std::wstring& folder) : folder_(folder) {
+        if (!Allow(FILE_GENERIC_READ | FILE_GENERIC_EXECUTE)) {
+            throw std::runtime_error("cannot set the rights of " + Utf8(folder));
+        }
+    }
+    ClosedToNewFiles(const ClosedToNewFiles&) = delete;
+    ClosedToNewFiles& operator=(const ClosedToNewFiles&) = delete;
+    ~ClosedToNewFiles() { Allow(FILE_ALL_ACCESS); }
+
+    // Whether a new file can be made in the folder all the same (by an administrator, or by
+    // root under wine).
+    bool TakesNewFiles() const {
+        const std::wstring probe = folder_ + L"probe";
+        const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        ::CloseHandle(file);
+        ::DeleteFileW(probe.c_str());
+        return true;
+    }
+
+private:
+    // The folder gets `rights` for everybody, and nothing that its files inherit; the files in
+    // it keep theirs (SetFileSecurityW, unlike SetNamedSecurityInfoW, does not pass the change
+    // on to them).
+    bool Allow(DWORD rights) {
+        alignas(DWORD) BYTE world[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof world;
+        alignas(DWORD) BYTE buffer[512];
+        auto* acl = reinterpret_cast<ACL*>(buffer);
+        SECURITY_DESCRIPTOR descriptor{};
+        return ::CreateWellKnownSid(WinWorldSid, nullptr, world, &size) &&
+               ::InitializeAcl(acl, sizeof buffer, ACL_REVISION) &&
+               ::AddAccessAllowedAce(acl, ACL_REVISION, rights, world) &&
+               ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+               ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+               ::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
+               ::SetFileSecurityW(folder_.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+    }
+
+    std::wstring folder_;
+};
+
+// A folder that takes no new file: a new log cannot be made there (the create error, the
+// folder as it was), and an existing log, whatever its names, is written in place without a
+// copy, as nothing else can be made beside it.
+TEST(LogFileWin32Safety, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+    const struct {
+        const char* name;
+        Start start;
+        bool saved;
+    } cases[] = {
+        {"new log", Start::NoLog, false},
+        {"log of one name", Start::OldLog, true},
+        {"log with a second name", Start::OldLogWithSecondName, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestFolder folder;
+        Prepare(folder, c.start);
+        const Snapshot before = SnapshotOf(folder.Path());
+        std::string outcome;
+        {
+            const ClosedToNewFiles closed(folder.Path());
+            if (closed.TakesNewFiles()) {
+                GTEST_SKIP() << "this user may make files in a folder closed to new files";
+            }
+            outcome = Save(folder / L"log.txt", kNew);
+        }
+        const Snapshot after = SnapshotOf(folder.Path());
+        if (!c.saved) {
+            EXPECT_EQ(outcome, "create: Cannot create file \"" + Utf8(folder / L"log.txt") +
+                                   "\". " + SystemDescription(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(outcome, "ok");
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, entry] : after) {
+            EXPECT_EQ(entry.bytes, kNew) << Utf8(name);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trov::win32_test
