@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -380,6 +381,49 @@ TEST(LogFileWin32Safety, WritesInPlaceWhereTheFolderTakesNoNewFile) {
         for (const auto& [name, entry] : after) {
             EXPECT_EQ(entry.bytes, kNew) << Utf8(name);
         }
+    }
+}
+
+// While a log with a second name is written in place, the copy of its old content is hidden
+// from the moment it holds anything to the moment it is removed; another program lists the
+// folder all the while.
+TEST(LogFileWin32Safety, CopyOfTheOldContentIsHiddenWhileItIsThere) {
+    const TestFolder folder;
+    Prepare(folder, Start::OldLogWithSecondName);
+    const std::string old(16 << 20, 'o');
+    std::size_t seen = 0;
+    std::vector<std::wstring> visible;
+    for (int save = 0; save < 10 && seen == 0; ++save) {
+        WriteBytes(folder / L"log.txt", old);
+        std::atomic<bool> saved{false};
+        std::thread lister([&] {
+            while (!saved) {
+                WIN32_FIND_DATAW found{};
+                const HANDLE search = ::FindFirstFileW((folder / L"~trov*.bak").c_str(), &found);
+                if (search == INVALID_HANDLE_VALUE) {
+                    continue;
+                }
+                do {
+                    if (found.nFileSizeLow == 0 && found.nFileSizeHigh == 0) {
+                        continue;  // only just made, its attributes perhaps not yet set
+                    }
+                    ++seen;
+                    if ((found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) == 0) {
+                        visible.push_back(found.cFileName);
+                    }
+                } while (::FindNextFileW(search, &found));
+                ::FindClose(search);
+            }
+        });
+        const std::string outcome = Save(folder / L"log.txt", kNew);
+        saved = true;
+        lister.join();
+        ASSERT_EQ(outcome, "ok");
+        EXPECT_EQ(ReadBytes(folder / L"other.txt"), kNew);
+    }
+    EXPECT_EQ(visible, std::vector<std::wstring>());
+    if (seen == 0) {
+        GTEST_SKIP() << "the copy was never seen: the saves were too fast to list";
     }
 }
 
