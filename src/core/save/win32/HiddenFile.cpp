@@ -112,9 +112,9 @@ void RemoveHiddenFilesLeftBehind(const std::wstring& folder) {
         return;
     }
     do {
-        // Only hidden ones: a save's new file is hidden until it is complete.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 &&
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        // Only hidden ones, a save's new file being hidden until it is complete: judged by
+        // RemoveIfStillHidden, as the listing may be out of date by then.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             IsHiddenName(found.cFileName, kNewContent)) {
             RemoveIfStillHidden(folder + found.cFileName);
         }
