@@ -384,6 +384,37 @@ TEST(LogFileWin32Safety, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     }
 }
 
+// Saves of two files in one folder at the same time: each removes what killed saves left
+// there, but never the hidden file that the other is still writing, which is marked as in use
+// from the moment it is made.
+TEST(LogFileWin32Safety, SavesInOneFolderLeaveEachOthersFilesAlone) {
+    const TestFolder folder;
+    const std::string big(8 << 20, 'b');
+    std::atomic<bool> done{false};
+    std::vector<std::string> failures[2];
+    std::thread other([&] {
+        while (!done) {
+            if (std::string outcome = Save(folder / L"other.txt", kNew); outcome != "ok") {
+                failures[1].push_back(std::move(outcome));
+                return;
+            }
+        }
+    });
+    for (int round = 0; round < 5; ++round) {
+        if (std::string outcome = Save(folder / L"log.txt", big); outcome != "ok") {
+            failures[0].push_back(std::move(outcome));
+        }
+    }
+    done = true;
+    other.join();
+    EXPECT_EQ(failures[0], std::vector<std::string>());
+    EXPECT_EQ(failures[1], std::vector<std::string>());
+    Snapshot after = SnapshotOf(folder.Path());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[L"log.txt"].bytes, big);
+    EXPECT_EQ(after[L"other.txt"].bytes, kNew);
+}
+
 // While a log with a second name is written in place, the copy of its old content is hidden
 // from the moment it holds anything to the moment it is removed; another program lists the
 // folder all the while.
