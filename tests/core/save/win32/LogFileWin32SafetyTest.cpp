@@ -415,6 +415,50 @@ TEST(LogFileWin32Safety, SavesInOneFolderLeaveEachOthersFilesAlone) {
     EXPECT_EQ(after[L"other.txt"].bytes, kNew);
 }
 
+// Another program makes the log while the save is still writing its new file: a file with two
+// more names appears at the name at once (a hard link). The save does not put its own file over
+// that one, which would leave the other names with the other program's content, but opens the
+// name again and writes the file it finds there, under all its names.
+TEST(LogFileWin32Safety, ALogMadeWhileTheNewOneIsWrittenIsWrittenNotReplaced) {
+    const std::string log(32 << 20, 'n');
+    bool judged = false;
+    for (int round = 0; round < 10 && !judged; ++round) {
+        const TestFolder folder;
+        WriteBytes(folder / L"theirs.txt", "theirs\r\n");
+        ASSERT_TRUE(::CreateHardLinkW((folder / L"other.txt").c_str(),
+                                      (folder / L"theirs.txt").c_str(), nullptr));
+        std::atomic<bool> saved{false};
+        bool madeMeanwhile = false;
+        std::thread other([&] {
+            while (!saved) {
+                WIN32_FIND_DATAW found{};
+                const HANDLE search = ::FindFirstFileW((folder / L"~trov*.tmp").c_str(), &found);
+                if (search != INVALID_HANDLE_VALUE) {
+                    ::FindClose(search);
+                    // Fails where the save has given its file the name already.
+                    madeMeanwhile = ::CreateHardLinkW((folder / L"log.txt").c_str(),
+                                                      (folder / L"theirs.txt").c_str(), nullptr);
+                    return;
+                }
+            }
+        });
+        const std::string outcome = Save(folder / L"log.txt", log);
+        saved = true;
+        other.join();
+        EXPECT_EQ(outcome, "ok");
+        if (!madeMeanwhile) {
+            continue;
+        }
+        judged = true;
+        for (const wchar_t* name : {L"log.txt", L"other.txt", L"theirs.txt"}) {
+            EXPECT_TRUE(ReadBytes(folder / name) == log) << Utf8(name) << " is not the saved log";
+        }
+    }
+    if (!judged) {
+        GTEST_SKIP() << "every save named its file before the other program made the log";
+    }
+}
+
 // While a log with a second name is written in place, the copy of its old content is hidden
 // from the moment it holds anything to the moment it is removed; another program lists the
 // folder all the while.
