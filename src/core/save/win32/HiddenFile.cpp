@@ -33,6 +33,25 @@ bool IsHiddenName(const std::wstring& name, std::wstring_view extension) {
     return true;
 }
 
+// Removes the file at `path` where it is still hidden once it is open for removal: the save that
+// made it may have made it visible (and closed it, to give it its name) since the folder was
+// listed. The open shares everything, so that it stops no save's rename, and fails while a save
+// still has the file open without sharing.
+void RemoveIfStillHidden(const std::wstring& path) {
+    const Win32Handle file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+    FILE_BASIC_INFO basic{};
+    if (file.IsOpen() &&
+        ::GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+        FILE_DISPOSITION_INFO removal{};
+        removal.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &removal, sizeof removal);
+    }
+}
+
 }  // namespace
 
 std::wstring NewHiddenName(const wchar_t* extension) {
@@ -93,11 +112,11 @@ void RemoveHiddenFilesLeftBehind(const std::wstring& folder) {
         return;
     }
     do {
-        // Only hidden ones: a save's new file is hidden until it is complete.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 &&
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        // Only hidden ones, a save's new file being hidden until it is complete: judged by
+        // RemoveIfStillHidden, as the listing may be out of date by then.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             IsHiddenName(found.cFileName, kNewContent)) {
-            ::DeleteFileW((folder + found.cFileName).c_str());
+            RemoveIfStillHidden(folder + found.cFileName);
         }
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

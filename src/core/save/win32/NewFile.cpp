@@ -39,10 +39,20 @@ StepResult SwapIn(const std::wstring& replacement, const std::wstring& target,
                   const std::wstring& folder) {
     const std::wstring backup = folder + NewHiddenName(kOldContent);
     const DWORD error = WhileInUse([&] {
-        return ::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
-                              nullptr)
-                   ? DWORD{0}
-                   : ::GetLastError();
+        if (::ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr,
+                           nullptr)) {
+            return DWORD{0};
+        }
+        const DWORD failed = ::GetLastError();
+        // No file at the name, while this save's new file is there: another save that swaps its
+        // own in has moved the old file away and not yet put its new one at the name. Waited for
+        // as for a file in use.
+        if (failed == ERROR_FILE_NOT_FOUND &&
+            ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetFileAttributesW(replacement.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return DWORD{ERROR_SHARING_VIOLATION};
+        }
+        return failed;
     });
     if (error == 0) {
         ::DeleteFileW(backup.c_str());

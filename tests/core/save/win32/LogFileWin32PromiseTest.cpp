@@ -28,9 +28,10 @@ bool IsLog(const std::wstring& name) {
 }
 
 // Every save gives its files names that nobody can tell in advance: in one process, saves one
-// after another (new files and kept copies alike) never give a name twice.
+// after another (new files and kept copies alike) never give a name twice. More saves than a
+// hexadecimal digit has values, so that names drawn from too few bits must repeat.
 TEST(LogFileWin32Promise, HiddenNamesAreNeverTheSameTwice) {
-    constexpr int kSaves = 6;
+    constexpr int kSaves = 32;
     for (const bool secondName : {false, true}) {
         SCOPED_TRACE(secondName ? "written in place" : "replaced");
         const TestFolder folder;

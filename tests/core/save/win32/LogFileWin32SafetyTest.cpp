@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -289,6 +290,216 @@ TEST(LogFileWin32Safety, LeavesNothingNewWhenANewLogCannotBeNamed) {
     EXPECT_LT(Find(changes, FILE_ACTION_MODIFIED, hidden), changes.size());
     EXPECT_TRUE(std::all_of(changes.begin(), changes.end(),
                             [&](const Change& change) { return hidden(change.name); }));
+}
+
+// The folder's rights for the time of a test: everybody may list it and read, write or remove
+// the files in it, but nobody may make a new file in it, as in a folder of another owner that
+// holds a log the user may write. (Under wine, the folder loses its write permission.) On
+// destruction everybody may do anything in it again, so that it can be removed.
+class ClosedToNewFiles {
+public:
+    explicit ClosedToNewFiles(const std::wstring& folder) : folder_(folder) {
+        if (!Allow(FILE_GENERIC_READ | FILE_GENERIC_EXECUTE)) {
+            throw std::runtime_error("cannot set the rights of " + Utf8(folder));
+        }
+    }
+    ClosedToNewFiles(const ClosedToNewFiles&) = delete;
+    ClosedToNewFiles& operator=(const ClosedToNewFiles&) = delete;
+    ~ClosedToNewFiles() { Allow(FILE_ALL_ACCESS); }
+
+    // Whether a new file can be made in the folder all the same (by an administrator, or by
+    // root under wine).
+    bool TakesNewFiles() const {
+        const std::wstring probe = folder_ + L"probe";
+        const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        ::CloseHandle(file);
+        ::DeleteFileW(probe.c_str());
+        return true;
+    }
+
+private:
+    // The folder gets `rights` for everybody, and nothing that its files inherit; the files in
+    // it keep theirs (SetFileSecurityW, unlike SetNamedSecurityInfoW, does not pass the change
+    // on to them).
+    bool Allow(DWORD rights) {
+        alignas(DWORD) BYTE world[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof world;
+        alignas(DWORD) BYTE buffer[512];
+        auto* acl = reinterpret_cast<ACL*>(buffer);
+        SECURITY_DESCRIPTOR descriptor{};
+        return ::CreateWellKnownSid(WinWorldSid, nullptr, world, &size) &&
+               ::InitializeAcl(acl, sizeof buffer, ACL_REVISION) &&
+               ::AddAccessAllowedAce(acl, ACL_REVISION, rights, world) &&
+               ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+               ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+               ::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
+               ::SetFileSecurityW(folder_.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+    }
+
+    std::wstring folder_;
+};
+
+// A folder that takes no new file: a new log cannot be made there (the create error, the
+// folder as it was), and an existing log, whatever its names, is written in place without a
+// copy, as nothing else can be made beside it.
+TEST(LogFileWin32Safety, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+    const struct {
+        const char* name;
+        Start start;
+        bool saved;
+    } cases[] = {
+        {"new log", Start::NoLog, false},
+        {"log of one name", Start::OldLog, true},
+        {"log with a second name", Start::OldLogWithSecondName, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestFolder folder;
+        Prepare(folder, c.start);
+        const Snapshot before = SnapshotOf(folder.Path());
+        std::string outcome;
+        {
+            const ClosedToNewFiles closed(folder.Path());
+            if (closed.TakesNewFiles()) {
+                GTEST_SKIP() << "this user may make files in a folder closed to new files";
+            }
+            outcome = Save(folder / L"log.txt", kNew);
+        }
+        const Snapshot after = SnapshotOf(folder.Path());
+        if (!c.saved) {
+            EXPECT_EQ(outcome, "create: Cannot create file \"" + Utf8(folder / L"log.txt") +
+                                   "\". " + SystemDescription(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(outcome, "ok");
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, entry] : after) {
+            EXPECT_EQ(entry.bytes, kNew) << Utf8(name);
+        }
+    }
+}
+
+// Saves of two files in one folder at the same time: each removes what killed saves left
+// there, but never the hidden file that the other is still writing, which is marked as in use
+// from the moment it is made.
+TEST(LogFileWin32Safety, SavesInOneFolderLeaveEachOthersFilesAlone) {
+    const TestFolder folder;
+    const std::string big(8 << 20, 'b');
+    std::atomic<bool> done{false};
+    std::vector<std::string> failures[2];
+    std::thread other([&] {
+        while (!done) {
+            if (std::string outcome = Save(folder / L"other.txt", kNew); outcome != "ok") {
+                failures[1].push_back(std::move(outcome));
+                return;
+            }
+        }
+    });
+    for (int round = 0; round < 5; ++round) {
+        if (std::string outcome = Save(folder / L"log.txt", big); outcome != "ok") {
+            failures[0].push_back(std::move(outcome));
+        }
+    }
+    done = true;
+    other.join();
+    EXPECT_EQ(failures[0], std::vector<std::string>());
+    EXPECT_EQ(failures[1], std::vector<std::string>());
+    Snapshot after = SnapshotOf(folder.Path());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[L"log.txt"].bytes, big);
+    EXPECT_EQ(after[L"other.txt"].bytes, kNew);
+}
+
+// Another program makes the log while the save is still writing its new file: a file with two
+// more names appears at the name at once (a hard link). The save does not put its own file over
+// that one, which would leave the other names with the other program's content, but opens the
+// name again and writes the file it finds there, under all its names.
+TEST(LogFileWin32Safety, ALogMadeWhileTheNewOneIsWrittenIsWrittenNotReplaced) {
+    const std::string log(32 << 20, 'n');
+    bool judged = false;
+    for (int round = 0; round < 10 && !judged; ++round) {
+        const TestFolder folder;
+        WriteBytes(folder / L"theirs.txt", "theirs\r\n");
+        ASSERT_TRUE(::CreateHardLinkW((folder / L"other.txt").c_str(),
+                                      (folder / L"theirs.txt").c_str(), nullptr));
+        std::atomic<bool> saved{false};
+        bool madeMeanwhile = false;
+        std::thread other([&] {
+            while (!saved) {
+                WIN32_FIND_DATAW found{};
+                const HANDLE search = ::FindFirstFileW((folder / L"~trov*.tmp").c_str(), &found);
+                if (search != INVALID_HANDLE_VALUE) {
+                    ::FindClose(search);
+                    // Fails where the save has given its file the name already.
+                    madeMeanwhile = ::CreateHardLinkW((folder / L"log.txt").c_str(),
+                                                      (folder / L"theirs.txt").c_str(), nullptr);
+                    return;
+                }
+            }
+        });
+        const std::string outcome = Save(folder / L"log.txt", log);
+        saved = true;
+        other.join();
+        EXPECT_EQ(outcome, "ok");
+        if (!madeMeanwhile) {
+            continue;
+        }
+        judged = true;
+        for (const wchar_t* name : {L"log.txt", L"other.txt", L"theirs.txt"}) {
+            EXPECT_TRUE(ReadBytes(folder / name) == log) << Utf8(name) << " is not the saved log";
+        }
+    }
+    if (!judged) {
+        GTEST_SKIP() << "every save named its file before the other program made the log";
+    }
+}
+
+// While a log with a second name is written in place, the copy of its old content is hidden
+// from the moment it holds anything to the moment it is removed; another program lists the
+// folder all the while.
+TEST(LogFileWin32Safety, CopyOfTheOldContentIsHiddenWhileItIsThere) {
+    const TestFolder folder;
+    Prepare(folder, Start::OldLogWithSecondName);
+    const std::string old(16 << 20, 'o');
+    std::size_t seen = 0;
+    std::vector<std::wstring> visible;
+    for (int save = 0; save < 10 && seen == 0; ++save) {
+        WriteBytes(folder / L"log.txt", old);
+        std::atomic<bool> saved{false};
+        std::thread lister([&] {
+            while (!saved) {
+                WIN32_FIND_DATAW found{};
+                const HANDLE search = ::FindFirstFileW((folder / L"~trov*.bak").c_str(), &found);
+                if (search == INVALID_HANDLE_VALUE) {
+                    continue;
+                }
+                do {
+                    if (found.nFileSizeLow == 0 && found.nFileSizeHigh == 0) {
+                        continue;  // only just made, its attributes perhaps not yet set
+                    }
+                    ++seen;
+                    if ((found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) == 0) {
+                        visible.push_back(found.cFileName);
+                    }
+                } while (::FindNextFileW(search, &found));
+                ::FindClose(search);
+            }
+        });
+        const std::string outcome = Save(folder / L"log.txt", kNew);
+        saved = true;
+        lister.join();
+        ASSERT_EQ(outcome, "ok");
+        EXPECT_EQ(ReadBytes(folder / L"other.txt"), kNew);
+    }
+    EXPECT_EQ(visible, std::vector<std::wstring>());
+    if (seen == 0) {
+        GTEST_SKIP() << "the copy was never seen: the saves were too fast to list";
+    }
 }
 
 }  // namespace

@@ -197,6 +197,10 @@ TEST(LogFileWin32, ReportsPathsTheSystemCannotTake) {
         {"dot-dot into a missing folder", base + "sub\\..\\missing\\x.txt", base + "missing\\x.txt",
          ERROR_PATH_NOT_FOUND},
         {"forward slashes", base + "missing/x.txt", base + "missing\\x.txt", ERROR_PATH_NOT_FOUND},
+        {"dot-dot in a path longer than MAX_PATH",
+         base + "sub\\..\\" + std::string(200, 'm') + "\\" + std::string(200, 'n') + "\\x.txt",
+         base + std::string(200, 'm') + "\\" + std::string(200, 'n') + "\\x.txt",
+         ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +228,33 @@ TEST(LogFileWin32, TakesARelativePathAgainstTheCurrentFolder) {
     EXPECT_EQ(created, "ok");
     EXPECT_EQ(ReadBytes(folder / L"log.txt"), kLog);
     EXPECT_EQ(refused, CreateError(folder / L"missing\\log.txt", ERROR_PATH_NOT_FOUND));
+}
+
+// A path relative to the current folder of another drive than the current one ("C:log.txt"):
+// the system takes it against the folder it keeps for that drive (the variable "=C:"), and so
+// does the save, which makes its new file beside the log, not in the current folder, and removes
+// what killed saves left there.
+TEST(LogFileWin32, TakesADriveRelativePathAgainstThatDrivesFolder) {
+    const TestFolder folder;
+    const std::wstring drive = folder.Path().substr(0, 2);
+    wchar_t current[MAX_PATH + 1] = {};
+    ::GetCurrentDirectoryW(MAX_PATH + 1, current);
+    if (drive[1] != L':' ||
+        ::CompareStringOrdinal(current, 2, drive.c_str(), 2, TRUE) == CSTR_EQUAL) {
+        GTEST_SKIP() << "the current folder is on the drive of the temporary folder";
+    }
+    const std::wstring variable = L"=" + drive;
+    const std::wstring kept = folder.Path().substr(0, folder.Path().size() - 1);
+    ASSERT_TRUE(::SetEnvironmentVariableW(variable.c_str(), kept.c_str()));
+    WriteBytes(folder / L"~trov0123456789abcdef.tmp", "left", FILE_ATTRIBUTE_HIDDEN);
+    const std::string outcome = Save(drive + L"log.txt", kLog);
+    ::SetEnvironmentVariableW(variable.c_str(), nullptr);
+
+    EXPECT_EQ(outcome, "ok");
+    const Snapshot after = SnapshotOf(folder.Path());
+    EXPECT_EQ(after.size(), 1u) << "what a killed save left is still there";
+    ASSERT_EQ(after.count(L"log.txt"), 1u);
+    EXPECT_EQ(after.at(L"log.txt").bytes, kLog);
 }
 
 // A device is written to as it is; nothing is created for it.
