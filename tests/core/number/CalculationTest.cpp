@@ -12,9 +12,9 @@
 #include <vector>
 
 #include <trov/Calculation.h>
-#include <trov/detail/BitCast.h>
 #include <trov/Errors.h>
 #include <trov/NumberText.h>
+#include <trov/detail/BitCast.h>
 #include <trov/detail/Calculation.h>
 #include <trov/detail/FloatControl.h>
 
