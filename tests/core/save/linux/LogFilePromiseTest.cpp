@@ -94,14 +94,20 @@ TEST_F(LogFilePromiseTest, InPlaceSaveWaitsForTheOneUnderWay) {
 }
 
 // The file a save opened is replaced at the path while the save waits for its turn: the save
-// opens the path again and saves to the file that has the name now.
+// opens the path again and saves to the file that has the name now, which keeps its own mode
+// and owner (not those of the file the save opened first).
 TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
     const ProgramRun slowed = SlowedBeforeCutting();
     if (const std::string why = SaveProgramUnavailable(slowed); !why.empty()) {
         GTEST_SKIP() << why;
     }
     const std::string folder = LogWithTwoNames("f");
-    CreateFile(folder + "/fresh.txt", kOld);
+    CreateFile(folder + "/fresh.txt", kOld, 0640);
+    if (IsRoot()) {
+        ASSERT_EQ(::chown((folder + "/fresh.txt").c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    const struct stat fresh = StatOf(folder + "/fresh.txt");
+    ASSERT_NE(fresh.st_mode & 07777, StatOf(folder + "/log.txt").st_mode & 07777);
     const ino_t opened = StatOf(folder + "/log.txt").st_ino;
     SaveProgram first(slowed, folder + "/log.txt", TextFile("long", kLong));
     ASSERT_TRUE(first.ReadUntil("ftruncate(")) << "the first save never came to cut the log";
@@ -116,6 +122,11 @@ TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
     EXPECT_NE(StatOf(folder + "/log.txt").st_ino, opened);
     EXPECT_TRUE(ReadFile(folder + "/log.txt") == kShort) << "the second save's text is not there";
     EXPECT_TRUE(ReadFile(folder + "/other.txt") == kLong) << "the first save's text is not there";
+    const struct stat saved = StatOf(folder + "/log.txt");
+    EXPECT_EQ(saved.st_mode & 07777, fresh.st_mode & 07777)
+        << "the log took the mode of the file the save opened first";
+    EXPECT_EQ(saved.st_uid, fresh.st_uid) << "the log took the owner of the file opened first";
+    EXPECT_EQ(saved.st_gid, fresh.st_gid) << "the log took the group of the file opened first";
     EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
 }
 
