@@ -173,7 +173,8 @@ TEST_F(LogFileRaceTest, NameChangingUnderTheSaveForASecondIsWaitedFor) {
 
 // A write error whose message names the kept copy (writing in place fails, and so does putting
 // the old content back: every sync from the third on fails). That copy is the user's now: the
-// next save, which succeeds, leaves it where the message said, with the old text.
+// next save, which succeeds, leaves it where the message said, with the old text. So too for a
+// log whose name is as long as a name may be, where the copy's name has the least room.
 TEST_F(LogFileRaceTest, CopyThatAMessageNamedOutlastsTheNextSave) {
     TROV_SKIP_UNDER_EMULATOR();
     ProgramRun laterSyncsFail;
@@ -181,22 +182,28 @@ TEST_F(LogFileRaceTest, CopyThatAMessageNamedOutlastsTheNextSave) {
     if (const std::string why = SaveProgramUnavailable(laterSyncsFail); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string log = Path("log.txt");
-    CreateFile(log, kOld);
-    ASSERT_EQ(::link(log.c_str(), Path("other.txt").c_str()), 0);
-    const ProgramEnding failed = RunSaveProgram(laterSyncsFail, log, TextFile("text", kNew));
-    ASSERT_TRUE(failed.exited && failed.code == 2) << failed;
-    const std::string start = "Stream write error. The old content is kept in \"";
-    ASSERT_TRUE(failed.message.starts_with(start) && failed.message.ends_with("\""))
-        << failed.message;
-    const std::string copy =
-        failed.message.substr(start.size(), failed.message.size() - start.size() - 1);
-    ASSERT_TRUE(ReadFile(copy) == kOld) << "the named copy " << copy << " lacks the old text";
-    const SaveOutcome next = Save(log, "later text");
-    ASSERT_EQ(next.ending, Ending::Ok) << next.message;
-    EXPECT_EQ(ReadFile(log), "later text");
-    EXPECT_EQ(::access(copy.c_str(), F_OK), 0) << "the next save removed " << copy;
-    EXPECT_TRUE(ReadFile(copy) == kOld) << "the named copy lost the old text";
+    const std::string text = TextFile("text", kNew);
+    for (const std::string& name : {std::string("log.txt"), std::string(255, 'l')}) {
+        SCOPED_TRACE(testing::Message() << "a name of " << name.size() << " bytes");
+        const std::string folder = Path("f" + std::to_string(name.size()));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string log = folder + "/" + name;
+        CreateFile(log, kOld);
+        ASSERT_EQ(::link(log.c_str(), (folder + "/other.txt").c_str()), 0);
+        const ProgramEnding failed = RunSaveProgram(laterSyncsFail, log, text);
+        ASSERT_TRUE(failed.exited && failed.code == 2) << failed;
+        const std::string start = "Stream write error. The old content is kept in \"";
+        ASSERT_TRUE(failed.message.starts_with(start) && failed.message.ends_with("\""))
+            << failed.message;
+        const std::string copy =
+            failed.message.substr(start.size(), failed.message.size() - start.size() - 1);
+        ASSERT_TRUE(ReadFile(copy) == kOld) << "the named copy " << copy << " lacks the old text";
+        const SaveOutcome next = Save(log, "later text");
+        ASSERT_EQ(next.ending, Ending::Ok) << next.message;
+        EXPECT_EQ(ReadFile(log), "later text");
+        EXPECT_EQ(::access(copy.c_str(), F_OK), 0) << "the next save removed " << copy;
+        EXPECT_TRUE(ReadFile(copy) == kOld) << "the named copy lost the old text";
+    }
 }
 
 // The save in a child whose memory is used up but for `headroom` bytes (its address space
