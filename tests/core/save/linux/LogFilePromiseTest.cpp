@@ -228,10 +228,16 @@ TEST_F(LogFilePromiseTest, EveryStepThatCountsComesAfterASyncWhereverTheSaveFail
 
 // Writing in place fails, and so does putting the old content back (every ftruncate fails):
 // the write error names the copy that holds the old content, a file beside the log that the
-// save leaves there, whole.
+// save leaves there, whole, under a name that the folder was synced after.
 TEST_F(LogFilePromiseTest, WriteErrorNamesTheKeptCopyWhereTheOldContentCouldNotBePutBack) {
     ProgramRun cutsFail;
-    cutsFail.strace = {"-qq", "-e", "trace=ftruncate", "-e", "inject=ftruncate:error=EIO"};
+    cutsFail.strace = {"-qq",
+                       "-s",
+                       "4096",
+                       "-e",
+                       "trace=%file,%desc,sched_yield",
+                       "-e",
+                       "inject=ftruncate:error=EIO"};
     if (const std::string why = SaveProgramUnavailable(cutsFail); !why.empty()) {
         GTEST_SKIP() << why;
     }
@@ -252,6 +258,10 @@ TEST_F(LogFilePromiseTest, WriteErrorNamesTheKeptCopyWhereTheOldContentCouldNotB
     EXPECT_TRUE(ReadFile(copy) == kOld) << "the named copy does not hold the old content";
     EXPECT_EQ(StatOf(copy).st_nlink, 1u);
     EXPECT_NE(StatOf(copy).st_ino, StatOf(folder + "/log.txt").st_ino);
+    for (const std::string& fault :
+         ReadSyncs(ending.trace, "log.txt", SaveEnd::FailedNamingACopy).faults) {
+        ADD_FAILURE() << fault;
+    }
 }
 
 // An empty file that the user already had is the user's, however the save reached it: a save

@@ -25,7 +25,9 @@ struct SyncReport {
     //     an error that names no kept copy (the old content put back and not synced);
     // (d) the target is first written while the name of a file the save made and wrote (the
     //     copy of the old content) is not yet synced in its folder;
-    // (e) the save reports success without a sync of the folder after the target got its name.
+    // (e) the save reports success without a sync of the folder after the target got its name;
+    // (f) the save ends with an error that names a kept copy, and no sync of the folder was
+    //     tried after the copy got its last name (the one the message names).
     std::vector<std::string> faults;
 };
 
