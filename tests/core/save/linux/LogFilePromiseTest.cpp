@@ -130,27 +130,79 @@ TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
     EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
 }
 
+// The number of the save program's openat call that makes its new file without a name
+// (O_TMPFILE), counted from the program's start as strace's fault injection counts; 0 where the
+// trace shows none.
+int UnnamedOpening(const std::string& trace) {
+    std::istringstream lines(trace);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("openat(")) {
+            ++number;
+            if (line.find("O_TMPFILE") != std::string::npos) {
+                return number;
+            }
+        }
+    }
+    return 0;
+}
+
 // Another program makes the log while a save of a new log has its file complete but not yet
 // named: the save does not fail for that; it opens the path again and saves to the file that
-// is there now, as to any existing log.
+// is there now, as to any existing log (which has a second name here, so that it is written in
+// place and both names show the new text). So too where the new file has a hidden name first
+// (the file system makes no file without a name: the save's O_TMPFILE opening fails), and the
+// name is given by a rename that must not replace what is there.
 TEST_F(LogFilePromiseTest, LogMadeMeanwhileByAnotherProgramIsSavedOver) {
-    ProgramRun slowed;
-    slowed.strace = {"-qq", "-e", "trace=linkat", "-e", "inject=linkat:delay_enter=1000000:when=1"};
-    if (const std::string why = SaveProgramUnavailable(slowed); !why.empty()) {
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=openat"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string folder = Path("f");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    SaveProgram save(slowed, folder + "/log.txt", TextFile("long", kLong));
-    ASSERT_TRUE(save.ReadUntil("linkat(")) << "the save never came to name its new file";
-    const int made = ::open((folder + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(made, 0) << "the save named its file before the other program could make one";
-    ASSERT_EQ(::write(made, kShort.data(), kShort.size()), static_cast<ssize_t>(kShort.size()));
-    ::close(made);
-    const ProgramEnding ending = save.Finish();
-    EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
-    EXPECT_TRUE(ReadFile(folder + "/log.txt") == kLong) << "the save's text is not there";
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"log.txt"});
+    const std::string text = TextFile("long", kLong);
+    const std::string probe = Path("probe");
+    ASSERT_EQ(::mkdir(probe.c_str(), 0755), 0);
+    const int unnamed = UnnamedOpening(RunSaveProgram(traced, probe + "/log.txt", text).trace);
+    struct Way {
+        const char* name;
+        std::vector<std::string> strace;
+        const char* naming;
+    };
+    const Way ways[] = {
+        {"a file without a name, linked",
+         {"-qq", "-e", "trace=linkat", "-e", "inject=linkat:delay_enter=1000000:when=1"},
+         "linkat("},
+        {"a file with a hidden name, renamed",
+         {"-qq", "-e", "trace=openat,renameat2", "-e",
+          "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed), "-e",
+          "inject=renameat2:delay_enter=1000000:when=1"},
+         "renameat2("},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (unnamed == 0 && std::string_view(way.naming) == "renameat2(") {
+            ADD_FAILURE() << "the save made no file without a name to fail";
+            continue;
+        }
+        const std::string folder = Path(std::string("f-") + way.naming);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ProgramRun slowed;
+        slowed.strace = way.strace;
+        SaveProgram save(slowed, folder + "/log.txt", text);
+        ASSERT_TRUE(save.ReadUntil(way.naming)) << "the save never came to name its new file";
+        const int made = ::open((folder + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(made, 0) << "the save named its file before the other program could make one";
+        ASSERT_EQ(::write(made, kShort.data(), kShort.size()), static_cast<ssize_t>(kShort.size()));
+        ::close(made);
+        ASSERT_EQ(::link((folder + "/log.txt").c_str(), (folder + "/other.txt").c_str()), 0);
+        const ProgramEnding ending = save.Finish();
+        EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
+        EXPECT_TRUE(ReadFile(folder + "/log.txt") == kLong) << "the save's text is not there";
+        EXPECT_TRUE(ReadFile(folder + "/other.txt") == kLong)
+            << "the other program's file was not saved over: its second name holds "
+            << ReadFile(folder + "/other.txt").size() << " bytes";
+        EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
+    }
 }
 
 // One failing system call at a time, anywhere in a save of each kind: whether the save ends
