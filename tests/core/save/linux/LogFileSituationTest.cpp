@@ -38,6 +38,10 @@ std::string NamedUserAcl() {
 
 class LogFileSituationTest : public SituationTable {};
 
+std::string NothingYet(const std::string&) {
+    return "";
+}
+
 std::string OldLog(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0644);
 }
@@ -106,6 +110,28 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
          "log.txt", kNew, AsRoot(), Ending::Write},
         {"target is a mount point, written in place as the rename is refused",
          Tmpfs("size=1m,mode=0755"), All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(),
+         Ending::Ok},
+        // The file size limit is a size that a file may have: a text of just that size saves.
+        {"a new log as large as the file size limit",
+         {},
+         NothingYet,
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
+         Ending::Ok},
+        {"a log replaced by one as large as the file size limit",
+         {},
+         OldLog,
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
+         Ending::Ok},
+        {"two hard links, a text as large as the file size limit (in place)",
+         {},
+         All({OldLog, SecondName}),
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
          Ending::Ok},
     });
 }
