@@ -425,6 +425,41 @@ TEST_F(LogFileSituationTest, AppendOnlyFolderGetsNoHiddenFile) {
     });
 }
 
+// The user may enter the folder and make files in it, but not list it.
+std::string FolderNotToBeListed(const std::string& f) {
+    return Check(::chmod(f.c_str(), 0300), "chmod");
+}
+
+// A folder that the user may write to but not list is opened only as a place: the log is made,
+// replaced or written in place there as anywhere (what a folder sync or the clean-up of
+// leftovers cannot do there is left out).
+TEST_F(LogFileSituationTest, FolderThatMayNotBeListedTakesTheLog) {
+    const ChildSettings user = Unprivileged();
+    RunTable({
+        {"a new log",
+         {},
+         All({FolderToTheUser, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"one name (replaced)",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"two names (written in place)",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, SecondName, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+    });
+}
+
 std::string FileOfAnUnmappedUser(const std::string& f) {
     return Steps({[&] { return FolderToTheUser(f); },
                   [&] { return MakeFile(f + "/log.txt", kOld, 0666, kOtherUser, kOtherGroup); }});
