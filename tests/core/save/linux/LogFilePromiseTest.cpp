@@ -52,6 +52,23 @@ ProgramRun SlowedBeforeCutting() {
 // handling (and, under a sanitizer, whose end of the process) is not what this test watches.
 const std::set<std::string> kMemoryCalls = {"mmap", "munmap", "mprotect", "madvise", "mremap"};
 
+// The number of the save program's openat call that makes its new file without a name
+// (O_TMPFILE), counted from the program's start as strace's fault injection counts; 0 where the
+// trace shows none.
+int UnnamedOpening(const std::string& trace) {
+    std::istringstream lines(trace);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("openat(")) {
+            ++number;
+            if (line.find("O_TMPFILE") != std::string::npos) {
+                return number;
+            }
+        }
+    }
+    return 0;
+}
+
 class LogFilePromiseTest : public SituationTable {
 protected:
     std::string TextFile(const std::string& name, const std::string& text) {
@@ -72,25 +89,46 @@ protected:
 
 // Two saves of a file written in place, the second started while the first has written its
 // bytes but not yet cut the file to their length: the second waits for its turn, so the log
-// ends with the second text whole, never with the second's bytes over the first's.
+// ends with the second text whole, never with the second's bytes over the first's. So too where
+// the first save makes its copy of the old content under a hidden name (the file system makes
+// no file without a name: its O_TMPFILE opening fails), which it does within the folder's turn.
 TEST_F(LogFilePromiseTest, InPlaceSaveWaitsForTheOneUnderWay) {
     const ProgramRun slowed = SlowedBeforeCutting();
     if (const std::string why = SaveProgramUnavailable(slowed); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string folder = LogWithTwoNames("f");
-    SaveProgram first(slowed, folder + "/log.txt", TextFile("long", kLong));
-    ASSERT_TRUE(first.ReadUntil("ftruncate(")) << "the first save never came to cut the log";
-    const SaveOutcome second = Save(folder + "/log.txt", kShort);
-    const ProgramEnding ending = first.Finish();
-    EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
-    EXPECT_EQ(second.ending, Ending::Ok) << second.message;
-    for (const char* name : {"log.txt", "other.txt"}) {
-        const std::string text = ReadFile(folder + "/" + name);
-        EXPECT_TRUE(text == kShort) << name << " holds " << text.size() << " bytes, starting "
-                                    << text.substr(0, 1) << ": the two saves ran at once";
+    const std::string text = TextFile("long", kLong);
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=openat"};
+    const std::string probe = LogWithTwoNames("probe");
+    const int unnamed = UnnamedOpening(RunSaveProgram(traced, probe + "/log.txt", text).trace);
+    ASSERT_GT(unnamed, 0) << "the save made no file without a name";
+    ProgramRun namedCopy;
+    namedCopy.strace = {"-qq",
+                        "-e",
+                        "trace=write,ftruncate,openat",
+                        "-e",
+                        "inject=ftruncate:delay_enter=1500000:when=1",
+                        "-e",
+                        "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)};
+    const std::pair<const char*, ProgramRun> ways[] = {{"a copy without a name", slowed},
+                                                       {"a copy under a hidden name", namedCopy}};
+    for (const auto& [way, run] : ways) {
+        SCOPED_TRACE(way);
+        const std::string folder = LogWithTwoNames(std::string("f, ") + way);
+        SaveProgram first(run, folder + "/log.txt", text);
+        ASSERT_TRUE(first.ReadUntil("ftruncate(")) << "the first save never came to cut the log";
+        const SaveOutcome second = Save(folder + "/log.txt", kShort);
+        const ProgramEnding ending = first.Finish();
+        EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
+        EXPECT_EQ(second.ending, Ending::Ok) << second.message;
+        for (const char* name : {"log.txt", "other.txt"}) {
+            const std::string saved = ReadFile(folder + "/" + name);
+            EXPECT_TRUE(saved == kShort) << name << " holds " << saved.size() << " bytes, starting "
+                                         << saved.substr(0, 1) << ": the two saves ran at once";
+        }
+        EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
     }
-    EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
 }
 
 // The file a save opened is replaced at the path while the save waits for its turn: the save
@@ -128,23 +166,6 @@ TEST_F(LogFilePromiseTest, FileReplacedWhileTheSaveWaitsIsSavedAgain) {
     EXPECT_EQ(saved.st_uid, fresh.st_uid) << "the log took the owner of the file opened first";
     EXPECT_EQ(saved.st_gid, fresh.st_gid) << "the log took the group of the file opened first";
     EXPECT_EQ(Entries(folder), (std::set<std::string>{"log.txt", "other.txt"}));
-}
-
-// The number of the save program's openat call that makes its new file without a name
-// (O_TMPFILE), counted from the program's start as strace's fault injection counts; 0 where the
-// trace shows none.
-int UnnamedOpening(const std::string& trace) {
-    std::istringstream lines(trace);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("openat(")) {
-            ++number;
-            if (line.find("O_TMPFILE") != std::string::npos) {
-                return number;
-            }
-        }
-    }
-    return 0;
 }
 
 // Another program makes the log while a save of a new log has its file complete but not yet
