@@ -72,7 +72,8 @@ int HiddenFileOpening(const std::string& log, const std::string& textFile) {
 
 // On exFAT through FUSE there are no unnamed files: a hidden file has its name from the start.
 // Save A of a new log is stopped right after making its hidden file, before it marks it as in
-// use (strace stops it after that call). Save B of the same log meets it there: started then,
+// use (strace stops it after that call), or later, at its first write, once the folder's turn
+// that it made the file in is over. Save B of the same log meets it there: started then,
 // or stopped before A started, at its first write, and let go on then; either way B runs as far
 // as it can (to its clean-up, or to waiting for its turn). B must never take A's hidden file
 // away, and both end with success, the log holding one whole text.
@@ -99,44 +100,50 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
     stopAtWrite.strace = {"-qq", "-e", "trace=write", "-e", "inject=write:signal=SIGSTOP:when=1"};
     const std::string textA = TextFile("text-a", std::string(3000, 'A'));
     const std::string textB = TextFile("text-b", std::string(5000, 'B'));
-    for (const bool bFirst : {false, true}) {
-        SCOPED_TRACE(bFirst ? "B stopped at its first write before A started" : "B started then");
-        const std::string race = folder + (bFirst ? "/b-first" : "/a-first");
-        ASSERT_EQ(::mkdir(race.c_str(), 0755), 0);
-        const std::string log = race + "/log.txt";
-        std::optional<SaveProgram> saveB;
-        if (bFirst) {
-            saveB.emplace(stopAtWrite, log, textB);
-            ASSERT_TRUE(saveB->ReadUntil("stopped by SIGSTOP")) << "save B never wrote";
+    for (const bool aWriting : {false, true}) {
+        for (const bool bFirst : {false, true}) {
+            SCOPED_TRACE(
+                std::string(aWriting ? "A stopped at its first write, "
+                                     : "A stopped at its mark, ") +
+                (bFirst ? "B stopped at its first write before A started" : "B started then"));
+            const std::string race = folder + (aWriting ? "/a-writing" : "/a-marking") +
+                                     (bFirst ? "-b-first" : "-a-first");
+            ASSERT_EQ(::mkdir(race.c_str(), 0755), 0);
+            const std::string log = race + "/log.txt";
+            std::optional<SaveProgram> saveB;
+            if (bFirst) {
+                saveB.emplace(stopAtWrite, log, textB);
+                ASSERT_TRUE(saveB->ReadUntil("stopped by SIGSTOP")) << "save B never wrote";
+            }
+            const std::map<std::string, ino_t> before = HiddenEntries(race);
+            SaveProgram saveA(aWriting ? stopAtWrite : stopAtMark, log, textA);
+            ASSERT_TRUE(saveA.ReadUntil("stopped by SIGSTOP")) << "save A never made a hidden file";
+            std::map<std::string, ino_t> ownA = HiddenEntries(race);
+            std::erase_if(ownA, [&](const auto& entry) { return before.contains(entry.first); });
+            ASSERT_EQ(ownA.size(), 1u) << "save A made no hidden file with a name";
+            if (bFirst) {
+                saveB->Continue();
+            } else {
+                saveB.emplace(ProgramRun{}, log, textB);
+            }
+            // B runs until its log has its name and its clean-up is over, or 1.5 s at most: well
+            // within the 3 s that B waits for a turn that A holds.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(HiddenEntries(race).count(ownA.begin()->first), 1u)
+                << "save B removed the hidden file of save A, which is still in use";
+            saveA.Continue();
+            const ProgramEnding endA = saveA.Finish();
+            const ProgramEnding endB = saveB->Finish();
+            EXPECT_TRUE(endA.exited && endA.code == 0) << "save A: " << endA;
+            EXPECT_TRUE(endB.exited && endB.code == 0) << "save B: " << endB;
+            const std::string content = ReadFile(log);
+            EXPECT_TRUE(content == ReadFile(textA) || content == ReadFile(textB)) << "a torn log";
+            EXPECT_EQ(Entries(race), std::set<std::string>{"log.txt"});
         }
-        const std::map<std::string, ino_t> before = HiddenEntries(race);
-        SaveProgram saveA(stopAtMark, log, textA);
-        ASSERT_TRUE(saveA.ReadUntil("stopped by SIGSTOP")) << "save A never made a hidden file";
-        std::map<std::string, ino_t> ownA = HiddenEntries(race);
-        std::erase_if(ownA, [&](const auto& entry) { return before.contains(entry.first); });
-        ASSERT_EQ(ownA.size(), 1u) << "save A made no hidden file with a name";
-        if (bFirst) {
-            saveB->Continue();
-        } else {
-            saveB.emplace(ProgramRun{}, log, textB);
-        }
-        // B runs until its log has its name and its clean-up is over, or 1.5 s at most: well
-        // within the 3 s that B waits for a turn that A holds.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(HiddenEntries(race).count(ownA.begin()->first), 1u)
-            << "save B removed the hidden file of save A, which is still in use";
-        saveA.Continue();
-        const ProgramEnding endA = saveA.Finish();
-        const ProgramEnding endB = saveB->Finish();
-        EXPECT_TRUE(endA.exited && endA.code == 0) << "save A: " << endA;
-        EXPECT_TRUE(endB.exited && endB.code == 0) << "save B: " << endB;
-        const std::string content = ReadFile(log);
-        EXPECT_TRUE(content == ReadFile(textA) || content == ReadFile(textB)) << "a torn log";
-        EXPECT_EQ(Entries(race), std::set<std::string>{"log.txt"});
     }
 }
 
