@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -334,6 +335,25 @@ TEST_F(LogFilePromiseTest, WriteErrorNamesTheKeptCopyWhereTheOldContentCouldNotB
     for (const std::string& fault :
          ReadSyncs(ending.trace, "log.txt", SaveEnd::FailedNamingACopy).faults) {
         ADD_FAILURE() << fault;
+    }
+}
+
+// Room for a longer text is made sure of before the log is written in place, without changing
+// it: a save killed at its first write of the log leaves the log exactly as it was, not grown.
+TEST_F(LogFilePromiseTest, InPlaceSaveKilledBeforeItsFirstWriteLeavesTheLogAsItWas) {
+    ProgramRun killedAtWrite;
+    killedAtWrite.strace = {"-qq", "-e", "trace=write", "-e", "inject=write:signal=SIGKILL:when=1"};
+    if (const std::string why = SaveProgramUnavailable(killedAtWrite); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string folder = LogWithTwoNames("f");
+    const ProgramEnding ending =
+        RunSaveProgram(killedAtWrite, folder + "/log.txt", TextFile("t", kLong));
+    ASSERT_TRUE(ending.Killed(SIGKILL)) << ending;
+    for (const char* name : {"log.txt", "other.txt"}) {
+        const std::string text = ReadFile(folder + "/" + name);
+        EXPECT_TRUE(text == kOld) << name << " holds " << text.size() << " bytes, not the "
+                                  << kOld.size() << " of the old text";
     }
 }
 
