@@ -357,6 +357,64 @@ TEST_F(LogFilePromiseTest, InPlaceSaveKilledBeforeItsFirstWriteLeavesTheLogAsItW
     }
 }
 
+// Where the new file that replaces a log has a hidden name while it is written (the file system
+// makes no file without a name: the save's O_TMPFILE opening fails), it is the user's alone
+// until it has taken over the log's mode: another user cannot open it and so read a text that
+// the log's mode keeps from them.
+TEST_F(LogFilePromiseTest, ReplacementUnderAHiddenNameIsTheUsersAloneWhileItIsWritten) {
+    TROV_SKIP_UNDER_EMULATOR();
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=openat"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!IsRoot()) {
+        GTEST_SKIP() << "another user's attempt needs root";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string text = TextFile("text", kLong);
+    const std::string probe = Path("probe");
+    ASSERT_EQ(::mkdir(probe.c_str(), 0755), 0);
+    CreateFile(probe + "/log.txt", kOld, 0600);
+    const int unnamed = UnnamedOpening(RunSaveProgram(traced, probe + "/log.txt", text).trace);
+    ASSERT_GT(unnamed, 0) << "the save made no file without a name";
+    ProgramRun stopped;
+    stopped.strace = {"-qq",
+                      "-e",
+                      "trace=openat,write",
+                      "-e",
+                      "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed),
+                      "-e",
+                      "inject=write:signal=SIGSTOP:when=1"};
+    const std::string folder = Path("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    CreateFile(folder + "/log.txt", kOld, 0600);
+    SaveProgram save(stopped, folder + "/log.txt", text);
+    ASSERT_TRUE(save.ReadUntil("stopped by SIGSTOP")) << "the save never wrote";
+    const std::map<std::string, ino_t> hidden = HiddenEntries(folder);
+    ASSERT_EQ(hidden.size(), 1u) << "the new file has no hidden name";
+    const std::string path = folder + "/" + hidden.begin()->first;
+    std::string status;
+    const std::optional<std::string> opened = RunInChild(
+        [&]() -> std::string {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 ||
+                ::setuid(kOtherUser) != 0) {
+                return "cannot become the other user";
+            }
+            const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            return file >= 0 ? "opened" : "refused";
+        },
+        status);
+    save.Continue();
+    const ProgramEnding ending = save.Finish();
+    EXPECT_EQ(opened.value_or(status), "refused")
+        << "another user could open the new file " << path << " (mode "
+        << (StatOf(folder + "/log.txt").st_mode & 0777) << " once saved)";
+    EXPECT_TRUE(ending.exited && ending.code == 0) << ending;
+    EXPECT_TRUE(ReadFile(folder + "/log.txt") == kLong);
+    EXPECT_EQ(StatOf(folder + "/log.txt").st_mode & 07777, 0600u);
+}
+
 // An empty file that the user already had is the user's, however the save reached it: a save
 // that fails leaves it where it was (only a file that the save itself made is taken away).
 std::string EmptyLog(const std::string& f) {
