@@ -127,6 +127,8 @@ struct TakenFirst {
 
 const TakenFirst kTakenFirst[] = {
     {"a folder of theirs, 0700", [](const char* p) { return ::mkdir(p, 0700); }},
+    {"a folder of theirs, 0755, that only they may write to",
+     [](const char* p) { return ::mkdir(p, 0755) || ::chmod(p, 0755); }},
     {"a folder of theirs, 0777",
      [](const char* p) { return ::mkdir(p, 0777) || ::chmod(p, 0777); }},
     {"a symbolic link to a folder of theirs",
