@@ -460,6 +460,32 @@ TEST_F(LogFileSituationTest, FolderThatMayNotBeListedTakesTheLog) {
     });
 }
 
+std::string WriteOnlyLogOfTheUser(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0200, kUnprivilegedUser, kUnprivilegedGroup);
+}
+
+// A log that the user may write but not read: replaced where it has one name; written in place
+// where it has two, without a copy, which could not be read from it.
+TEST_F(LogFileSituationTest, LogTheUserMayNotReadIsSaved) {
+    const ChildSettings user = Unprivileged();
+    RunTable({
+        {"one name (replaced)",
+         {},
+         All({FolderToTheUser, WriteOnlyLogOfTheUser}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"two names (written in place)",
+         {},
+         All({FolderToTheUser, WriteOnlyLogOfTheUser, SecondName}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+    });
+}
+
 std::string FileOfAnUnmappedUser(const std::string& f) {
     return Steps({[&] { return FolderToTheUser(f); },
                   [&] { return MakeFile(f + "/log.txt", kOld, 0666, kOtherUser, kOtherGroup); }});
