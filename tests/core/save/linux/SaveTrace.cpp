@@ -221,6 +221,13 @@ void SyncRules::Feed(const Call& call) {
                 (n == "fallocate" && !Has(argument(1), "FALLOC_FL_KEEP_SIZE"))) &&
                call.result >= 0) {
         Written(std::strtoll(argument(0).c_str(), nullptr, 10));
+    } else if ((n == "fchown" || n == "fchmod" || n == "fsetxattr" || n == "fremovexattr") &&
+               call.result == 0) {
+        // What a new file is made like (owner, mode, attributes) counts as what is written to
+        // it: it too must be on the disk before the file gets the target's name.
+        if (const std::optional<int> file = FileAt(argument(0)); file && files_[*file].made) {
+            files_[*file].unsynced = true;
+        }
     } else if (n == "copy_file_range" && call.result > 0) {
         Written(std::strtoll(argument(2).c_str(), nullptr, 10));
     } else if ((n == "fsync" || n == "fdatasync") && call.result == 0) {

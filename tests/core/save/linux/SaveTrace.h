@@ -18,7 +18,8 @@ struct SyncReport {
     bool targetNamed = false;    // a file was linked or renamed to the target's name
     bool targetWritten = false;  // the target was written in place
     // Each place where the save broke a rule:
-    // (a) a file is given the target's name before what was written to it is synced;
+    // (a) a file is given the target's name before what was written to it (or the owner, mode
+    //     and attributes it was given) is synced;
     // (b) the target is first written while a file that the save made and wrote (the copy of
     //     the old content) is not synced;
     // (c) the save ends while what it wrote into the target is not synced: on success, or on
