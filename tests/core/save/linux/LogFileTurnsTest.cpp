@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -317,6 +318,48 @@ TEST_F(LogFileTest, LockFileInAFolderOthersMayReadIsNotTheirsToLock) {
         << second.message
         << (held == 'y' ? " (the other user holds read locks on the lock file)" : "");
     ExpectLog(folder, inPlace, later);
+}
+
+// How many descriptors the process has open.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Saves of every kind, each looking past a run-time folder that is not the user's own (others
+// may write to it) to the next folder for its lock: none leaves a descriptor open in the
+// program, which saves again and again.
+TEST_F(LogFileTest, SavesLeaveNoDescriptorOpen) {
+    const std::string runTime = Path("run");
+    ASSERT_EQ(::mkdir(runTime.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runTime.c_str(), 0777), 0);
+    CreateFile(Path("replaced.txt"), kOld);
+    CreateFile(Path("in-place.txt"), kOld);
+    ASSERT_EQ(::link(Path("in-place.txt").c_str(), Path("other.txt").c_str()), 0);
+    // The environment as it was, however the test ends.
+    struct Environment {
+        std::optional<std::string> runTime;
+        ~Environment() {
+            runTime ? ::setenv("XDG_RUNTIME_DIR", runTime->c_str(), 1)
+                    : ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    } const environment{std::getenv("XDG_RUNTIME_DIR") != nullptr
+                            ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR"))
+                            : std::nullopt};
+    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runTime.c_str(), 1), 0);
+    const std::size_t open = OpenDescriptors();
+    for (const std::string& path : {Path("new.txt"), Path("replaced.txt"), Path("in-place.txt"),
+                                    std::string("/dev/null"), Path("missing/log.txt")}) {
+        SCOPED_TRACE(path);
+        const SaveOutcome outcome = Save(path, kNew);
+        EXPECT_EQ(outcome.ending, path.ends_with("missing/log.txt") ? Ending::Create : Ending::Ok)
+            << outcome.message;
+        EXPECT_EQ(OpenDescriptors(), open) << "the save left a descriptor open";
+    }
 }
 
 }  // namespace
