@@ -338,6 +338,58 @@ TEST_F(LogFilePromiseTest, WriteErrorNamesTheKeptCopyWhereTheOldContentCouldNotB
     }
 }
 
+// The number of the save program's openat call that opens the log by its name in its folder
+// for reading (to copy its old content), counted as strace's fault injection counts; 0: none.
+int CopyReaderOpening(const std::string& trace) {
+    std::istringstream lines(trace);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("openat(")) {
+            ++number;
+            if (!line.starts_with("openat(AT_FDCWD") &&
+                line.find("\"log.txt\", O_RDONLY") != std::string::npos) {
+                return number;
+            }
+        }
+    }
+    return 0;
+}
+
+// The log written in place is replaced at its name just before the save opens it there to copy
+// its old content, and writing then fails: what is put back into the log is its own old content,
+// never that of the file that has its name now (the copy is read only from the file the save
+// writes).
+TEST_F(LogFilePromiseTest, CopyIsOfTheFileWrittenInPlaceWhenItsNameChanges) {
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=openat"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string text = TextFile("long", kLong);
+    const std::string probe = LogWithTwoNames("probe");
+    const int reader = CopyReaderOpening(RunSaveProgram(traced, probe + "/log.txt", text).trace);
+    ASSERT_GT(reader, 0) << "the save never opened the log to copy it";
+    ProgramRun run;
+    run.strace = {"-qq",
+                  "-e",
+                  "trace=openat,write",
+                  "-e",
+                  "inject=openat:delay_enter=1000000:when=" + std::to_string(reader),
+                  "-e",
+                  "inject=write:error=EIO:when=1"};
+    const std::string folder = LogWithTwoNames("f");
+    CreateFile(folder + "/fresh.txt", kShort);
+    SaveProgram save(run, folder + "/log.txt", text);
+    ASSERT_TRUE(save.ReadUntil("\"log.txt\", O_RDONLY")) << "the save never came to copy the log";
+    ASSERT_EQ(::rename((folder + "/fresh.txt").c_str(), (folder + "/log.txt").c_str()), 0);
+    const ProgramEnding ending = save.Finish();
+    EXPECT_TRUE(ending.exited && (ending.code == 1 || ending.code == 2)) << ending;
+    const std::string written = ReadFile(folder + "/other.txt");
+    EXPECT_TRUE(written == kOld) << "the file written in place holds " << written.size()
+                                 << " bytes, starting " << written.substr(0, 1);
+    EXPECT_TRUE(ReadFile(folder + "/log.txt") == kShort) << "the file now at the name changed";
+}
+
 // Room for a longer text is made sure of before the log is written in place, without changing
 // it: a save killed at its first write of the log leaves the log exactly as it was, not grown.
 TEST_F(LogFilePromiseTest, InPlaceSaveKilledBeforeItsFirstWriteLeavesTheLogAsItWas) {
