@@ -460,6 +460,15 @@ TEST_F(LogFileSituationTest, FolderThatMayNotBeListedTakesTheLog) {
     });
 }
 
+std::string LinkToTheLog(const std::string& f) {
+    return Steps({[&] { return Check(::symlink("log.txt", (f + "/link.txt").c_str()), "symlink"); },
+                  [&] {
+                      return Check(::lchown((f + "/link.txt").c_str(), kUnprivilegedUser,
+                                            kUnprivilegedGroup),
+                                   "lchown");
+                  }});
+}
+
 std::string WriteOnlyLogOfTheUser(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0200, kUnprivilegedUser, kUnprivilegedGroup);
 }
@@ -529,6 +538,14 @@ TEST_F(LogFileSituationTest, FileSystemsAndNamespacesThatCannotKeepEverything) {
          {},
          All({FolderToTheUser, OldLogOfTheUser}),
          "log.txt",
+         kNew,
+         userWithoutProc,
+         Ending::Ok},
+        // Where the link leads cannot be told without /proc: the file is written in place.
+        {"no /proc, an existing file reached through a link",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, LinkToTheLog}),
+         "link.txt",
          kNew,
          userWithoutProc,
          Ending::Ok},
