@@ -469,6 +469,12 @@ std::string LinkToTheLog(const std::string& f) {
                   }});
 }
 
+// A link beside the folder to the log in it (for a file system that keeps no links).
+std::string LinkFromOutside(const std::string& f) {
+    return Check(::symlink((f + "/log.txt").c_str(), (f + "/../link-to-exfat.txt").c_str()),
+                 "symlink");
+}
+
 std::string WriteOnlyLogOfTheUser(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0200, kUnprivilegedUser, kUnprivilegedGroup);
 }
@@ -541,6 +547,13 @@ TEST_F(LogFileSituationTest, FileSystemsAndNamespacesThatCannotKeepEverything) {
          kNew,
          userWithoutProc,
          Ending::Ok},
+        // A file system that cannot set room aside, reached through a link from outside it,
+        // without /proc, so that the log is written in place without a copy: a text larger than
+        // the file size limit is refused before a byte of it is written.
+        {"exFAT without /proc through a link from outside, a text past the size limit",
+         Image("exfat", 16, "mount.exfat-fuse"), All({OldLog, LinkFromOutside}),
+         "../link-to-exfat.txt", kNew, AsRoot().WithoutProc().WithFileSizeLimit(6000),
+         Ending::Write},
         // Where the link leads cannot be told without /proc: the file is written in place.
         {"no /proc, an existing file reached through a link",
          {},
