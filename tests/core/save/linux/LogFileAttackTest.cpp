@@ -587,6 +587,28 @@ TEST_F(LogFileAttackTest, PathOfAnOpenDescriptorIsWrittenInPlace) {
     }
 }
 
+// The copy that a killed save written in place left is removed by the next save of the same
+// name, also where the log is gone meanwhile and that save makes a new one.
+TEST_F(LogFileAttackTest, LeftoversGoWithTheNextSaveOfANewLog) {
+    const ProgramRun killedAtTheCut = KilledAtTheCut();
+    if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string folder = Path("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(All({FolderToTheUser, OldLogOfTheUser, SecondName})(folder), "");
+    const ProgramEnding killed =
+        RunSaveProgram(killedAtTheCut, folder + "/log.txt", TextFile("text", kShortNew));
+    ASSERT_TRUE(killed.Killed(SIGKILL)) << killed;
+    ASSERT_EQ(KeptCopies(folder, "log.txt").size(), 1u) << "the killed save kept no copy";
+    ASSERT_EQ(::unlink((folder + "/log.txt").c_str()), 0);
+    ASSERT_EQ(::unlink((folder + "/other.txt").c_str()), 0);
+    const SaveOutcome saved = SaveInChild(folder + "/log.txt", kNew, Unprivileged());
+    EXPECT_EQ(saved.ending, Ending::Ok) << saved.message;
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"log.txt"}) << "the leftover stayed";
+}
+
 // What a killed save left is removed by the user's next save of the file, and only that: a
 // file at a name of the same pattern that another user made stays unopened, and so does one
 // that a running save holds.

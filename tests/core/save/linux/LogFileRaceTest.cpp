@@ -72,7 +72,8 @@ int HiddenFileOpening(const std::string& log, const std::string& textFile) {
 
 // On exFAT through FUSE there are no unnamed files: a hidden file has its name from the start.
 // Save A of a new log is stopped right after making its hidden file, before it marks it as in
-// use (strace stops it after that call). Save B of the same log meets it there: started then,
+// use (strace stops it after that call), or later, at its first write, once the folder's turn
+// that it made the file in is over. Save B of the same log meets it there: started then,
 // or stopped before A started, at its first write, and let go on then; either way B runs as far
 // as it can (to its clean-up, or to waiting for its turn). B must never take A's hidden file
 // away, and both end with success, the log holding one whole text.
@@ -99,44 +100,50 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
     stopAtWrite.strace = {"-qq", "-e", "trace=write", "-e", "inject=write:signal=SIGSTOP:when=1"};
     const std::string textA = TextFile("text-a", std::string(3000, 'A'));
     const std::string textB = TextFile("text-b", std::string(5000, 'B'));
-    for (const bool bFirst : {false, true}) {
-        SCOPED_TRACE(bFirst ? "B stopped at its first write before A started" : "B started then");
-        const std::string race = folder + (bFirst ? "/b-first" : "/a-first");
-        ASSERT_EQ(::mkdir(race.c_str(), 0755), 0);
-        const std::string log = race + "/log.txt";
-        std::optional<SaveProgram> saveB;
-        if (bFirst) {
-            saveB.emplace(stopAtWrite, log, textB);
-            ASSERT_TRUE(saveB->ReadUntil("stopped by SIGSTOP")) << "save B never wrote";
+    for (const bool aWriting : {false, true}) {
+        for (const bool bFirst : {false, true}) {
+            SCOPED_TRACE(
+                std::string(aWriting ? "A stopped at its first write, "
+                                     : "A stopped at its mark, ") +
+                (bFirst ? "B stopped at its first write before A started" : "B started then"));
+            const std::string race = folder + (aWriting ? "/a-writing" : "/a-marking") +
+                                     (bFirst ? "-b-first" : "-a-first");
+            ASSERT_EQ(::mkdir(race.c_str(), 0755), 0);
+            const std::string log = race + "/log.txt";
+            std::optional<SaveProgram> saveB;
+            if (bFirst) {
+                saveB.emplace(stopAtWrite, log, textB);
+                ASSERT_TRUE(saveB->ReadUntil("stopped by SIGSTOP")) << "save B never wrote";
+            }
+            const std::map<std::string, ino_t> before = HiddenEntries(race);
+            SaveProgram saveA(aWriting ? stopAtWrite : stopAtMark, log, textA);
+            ASSERT_TRUE(saveA.ReadUntil("stopped by SIGSTOP")) << "save A never made a hidden file";
+            std::map<std::string, ino_t> ownA = HiddenEntries(race);
+            std::erase_if(ownA, [&](const auto& entry) { return before.contains(entry.first); });
+            ASSERT_EQ(ownA.size(), 1u) << "save A made no hidden file with a name";
+            if (bFirst) {
+                saveB->Continue();
+            } else {
+                saveB.emplace(ProgramRun{}, log, textB);
+            }
+            // B runs until its log has its name and its clean-up is over, or 1.5 s at most: well
+            // within the 3 s that B waits for a turn that A holds.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(HiddenEntries(race).count(ownA.begin()->first), 1u)
+                << "save B removed the hidden file of save A, which is still in use";
+            saveA.Continue();
+            const ProgramEnding endA = saveA.Finish();
+            const ProgramEnding endB = saveB->Finish();
+            EXPECT_TRUE(endA.exited && endA.code == 0) << "save A: " << endA;
+            EXPECT_TRUE(endB.exited && endB.code == 0) << "save B: " << endB;
+            const std::string content = ReadFile(log);
+            EXPECT_TRUE(content == ReadFile(textA) || content == ReadFile(textB)) << "a torn log";
+            EXPECT_EQ(Entries(race), std::set<std::string>{"log.txt"});
         }
-        const std::map<std::string, ino_t> before = HiddenEntries(race);
-        SaveProgram saveA(stopAtMark, log, textA);
-        ASSERT_TRUE(saveA.ReadUntil("stopped by SIGSTOP")) << "save A never made a hidden file";
-        std::map<std::string, ino_t> ownA = HiddenEntries(race);
-        std::erase_if(ownA, [&](const auto& entry) { return before.contains(entry.first); });
-        ASSERT_EQ(ownA.size(), 1u) << "save A made no hidden file with a name";
-        if (bFirst) {
-            saveB->Continue();
-        } else {
-            saveB.emplace(ProgramRun{}, log, textB);
-        }
-        // B runs until its log has its name and its clean-up is over, or 1.5 s at most: well
-        // within the 3 s that B waits for a turn that A holds.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (::access(log.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(HiddenEntries(race).count(ownA.begin()->first), 1u)
-            << "save B removed the hidden file of save A, which is still in use";
-        saveA.Continue();
-        const ProgramEnding endA = saveA.Finish();
-        const ProgramEnding endB = saveB->Finish();
-        EXPECT_TRUE(endA.exited && endA.code == 0) << "save A: " << endA;
-        EXPECT_TRUE(endB.exited && endB.code == 0) << "save B: " << endB;
-        const std::string content = ReadFile(log);
-        EXPECT_TRUE(content == ReadFile(textA) || content == ReadFile(textB)) << "a torn log";
-        EXPECT_EQ(Entries(race), std::set<std::string>{"log.txt"});
     }
 }
 
@@ -173,7 +180,8 @@ TEST_F(LogFileRaceTest, NameChangingUnderTheSaveForASecondIsWaitedFor) {
 
 // A write error whose message names the kept copy (writing in place fails, and so does putting
 // the old content back: every sync from the third on fails). That copy is the user's now: the
-// next save, which succeeds, leaves it where the message said, with the old text.
+// next save, which succeeds, leaves it where the message said, with the old text. So too for a
+// log whose name is as long as a name may be, where the copy's name has the least room.
 TEST_F(LogFileRaceTest, CopyThatAMessageNamedOutlastsTheNextSave) {
     TROV_SKIP_UNDER_EMULATOR();
     ProgramRun laterSyncsFail;
@@ -181,22 +189,28 @@ TEST_F(LogFileRaceTest, CopyThatAMessageNamedOutlastsTheNextSave) {
     if (const std::string why = SaveProgramUnavailable(laterSyncsFail); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::string log = Path("log.txt");
-    CreateFile(log, kOld);
-    ASSERT_EQ(::link(log.c_str(), Path("other.txt").c_str()), 0);
-    const ProgramEnding failed = RunSaveProgram(laterSyncsFail, log, TextFile("text", kNew));
-    ASSERT_TRUE(failed.exited && failed.code == 2) << failed;
-    const std::string start = "Stream write error. The old content is kept in \"";
-    ASSERT_TRUE(failed.message.starts_with(start) && failed.message.ends_with("\""))
-        << failed.message;
-    const std::string copy =
-        failed.message.substr(start.size(), failed.message.size() - start.size() - 1);
-    ASSERT_TRUE(ReadFile(copy) == kOld) << "the named copy " << copy << " lacks the old text";
-    const SaveOutcome next = Save(log, "later text");
-    ASSERT_EQ(next.ending, Ending::Ok) << next.message;
-    EXPECT_EQ(ReadFile(log), "later text");
-    EXPECT_EQ(::access(copy.c_str(), F_OK), 0) << "the next save removed " << copy;
-    EXPECT_TRUE(ReadFile(copy) == kOld) << "the named copy lost the old text";
+    const std::string text = TextFile("text", kNew);
+    for (const std::string& name : {std::string("log.txt"), std::string(255, 'l')}) {
+        SCOPED_TRACE(testing::Message() << "a name of " << name.size() << " bytes");
+        const std::string folder = Path("f" + std::to_string(name.size()));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string log = folder + "/" + name;
+        CreateFile(log, kOld);
+        ASSERT_EQ(::link(log.c_str(), (folder + "/other.txt").c_str()), 0);
+        const ProgramEnding failed = RunSaveProgram(laterSyncsFail, log, text);
+        ASSERT_TRUE(failed.exited && failed.code == 2) << failed;
+        const std::string start = "Stream write error. The old content is kept in \"";
+        ASSERT_TRUE(failed.message.starts_with(start) && failed.message.ends_with("\""))
+            << failed.message;
+        const std::string copy =
+            failed.message.substr(start.size(), failed.message.size() - start.size() - 1);
+        ASSERT_TRUE(ReadFile(copy) == kOld) << "the named copy " << copy << " lacks the old text";
+        const SaveOutcome next = Save(log, "later text");
+        ASSERT_EQ(next.ending, Ending::Ok) << next.message;
+        EXPECT_EQ(ReadFile(log), "later text");
+        EXPECT_EQ(::access(copy.c_str(), F_OK), 0) << "the next save removed " << copy;
+        EXPECT_TRUE(ReadFile(copy) == kOld) << "the named copy lost the old text";
+    }
 }
 
 // The save in a child whose memory is used up but for `headroom` bytes (its address space

@@ -38,6 +38,10 @@ std::string NamedUserAcl() {
 
 class LogFileSituationTest : public SituationTable {};
 
+std::string NothingYet(const std::string&) {
+    return "";
+}
+
 std::string OldLog(const std::string& f) {
     return MakeFile(f + "/log.txt", kOld, 0644);
 }
@@ -106,6 +110,28 @@ TEST_F(LogFileSituationTest, FullOrLimitedFileSystemKeepsTheOldLog) {
          "log.txt", kNew, AsRoot(), Ending::Write},
         {"target is a mount point, written in place as the rename is refused",
          Tmpfs("size=1m,mode=0755"), All({OldLog, MountOverTheLog}), "log.txt", kNew, AsRoot(),
+         Ending::Ok},
+        // The file size limit is a size that a file may have: a text of just that size saves.
+        {"a new log as large as the file size limit",
+         {},
+         NothingYet,
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
+         Ending::Ok},
+        {"a log replaced by one as large as the file size limit",
+         {},
+         OldLog,
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
+         Ending::Ok},
+        {"two hard links, a text as large as the file size limit (in place)",
+         {},
+         All({OldLog, SecondName}),
+         "log.txt",
+         kNew,
+         AsRoot().WithFileSizeLimit(kNew.size()),
          Ending::Ok},
     });
 }
@@ -399,6 +425,82 @@ TEST_F(LogFileSituationTest, AppendOnlyFolderGetsNoHiddenFile) {
     });
 }
 
+// The user may enter the folder and make files in it, but not list it.
+std::string FolderNotToBeListed(const std::string& f) {
+    return Check(::chmod(f.c_str(), 0300), "chmod");
+}
+
+// A folder that the user may write to but not list is opened only as a place: the log is made,
+// replaced or written in place there as anywhere (what a folder sync or the clean-up of
+// leftovers cannot do there is left out).
+TEST_F(LogFileSituationTest, FolderThatMayNotBeListedTakesTheLog) {
+    const ChildSettings user = Unprivileged();
+    RunTable({
+        {"a new log",
+         {},
+         All({FolderToTheUser, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"one name (replaced)",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"two names (written in place)",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, SecondName, FolderNotToBeListed}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+    });
+}
+
+std::string LinkToTheLog(const std::string& f) {
+    return Steps({[&] { return Check(::symlink("log.txt", (f + "/link.txt").c_str()), "symlink"); },
+                  [&] {
+                      return Check(::lchown((f + "/link.txt").c_str(), kUnprivilegedUser,
+                                            kUnprivilegedGroup),
+                                   "lchown");
+                  }});
+}
+
+// A link beside the folder to the log in it (for a file system that keeps no links).
+std::string LinkFromOutside(const std::string& f) {
+    return Check(::symlink((f + "/log.txt").c_str(), (f + "/../link-to-exfat.txt").c_str()),
+                 "symlink");
+}
+
+std::string WriteOnlyLogOfTheUser(const std::string& f) {
+    return MakeFile(f + "/log.txt", kOld, 0200, kUnprivilegedUser, kUnprivilegedGroup);
+}
+
+// A log that the user may write but not read: replaced where it has one name; written in place
+// where it has two, without a copy, which could not be read from it.
+TEST_F(LogFileSituationTest, LogTheUserMayNotReadIsSaved) {
+    const ChildSettings user = Unprivileged();
+    RunTable({
+        {"one name (replaced)",
+         {},
+         All({FolderToTheUser, WriteOnlyLogOfTheUser}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+        {"two names (written in place)",
+         {},
+         All({FolderToTheUser, WriteOnlyLogOfTheUser, SecondName}),
+         "log.txt",
+         kNew,
+         user,
+         Ending::Ok},
+    });
+}
+
 std::string FileOfAnUnmappedUser(const std::string& f) {
     return Steps({[&] { return FolderToTheUser(f); },
                   [&] { return MakeFile(f + "/log.txt", kOld, 0666, kOtherUser, kOtherGroup); }});
@@ -442,6 +544,21 @@ TEST_F(LogFileSituationTest, FileSystemsAndNamespacesThatCannotKeepEverything) {
          {},
          All({FolderToTheUser, OldLogOfTheUser}),
          "log.txt",
+         kNew,
+         userWithoutProc,
+         Ending::Ok},
+        // A file system that cannot set room aside, reached through a link from outside it,
+        // without /proc, so that the log is written in place without a copy: a text larger than
+        // the file size limit is refused before a byte of it is written.
+        {"exFAT without /proc through a link from outside, a text past the size limit",
+         Image("exfat", 16, "mount.exfat-fuse"), All({OldLog, LinkFromOutside}),
+         "../link-to-exfat.txt", kNew, AsRoot().WithoutProc().WithFileSizeLimit(6000),
+         Ending::Write},
+        // Where the link leads cannot be told without /proc: the file is written in place.
+        {"no /proc, an existing file reached through a link",
+         {},
+         All({FolderToTheUser, OldLogOfTheUser, LinkToTheLog}),
+         "link.txt",
          kNew,
          userWithoutProc,
          Ending::Ok},

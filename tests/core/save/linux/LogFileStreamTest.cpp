@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 YELK
 // SPDX-License-Identifier: MIT
 
-// Saves into pipes that stop taking bytes, saves cut short by kill -9, and saves at once.
+// Saves into pipes that stop taking bytes and a device whose close fails, saves cut short by
+// kill -9, and saves at once.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@
 #include <thread>
 
 #include "LogFileTestSupport.h"
+#include "SaveProgram.h"
+#include "SaveTrace.h"
 
 namespace trov::logfile_test {
 namespace {
@@ -54,6 +57,30 @@ TEST_F(LogFileTest, PipeWhoseReaderLeavesGivesTheWriteError) {
     EXPECT_EQ(outcome.message, "Stream write error");
     EXPECT_TRUE(S_ISFIFO(StatOf(path).st_mode));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
+}
+
+// Closing the device is the last step of writing to it, where a deferred write failure shows:
+// a close that fails gives the write error, as a failing write would.
+TEST_F(LogFileTest, DeviceWhoseCloseFailsGivesTheWriteError) {
+    ProgramRun traced;
+    traced.strace = {"-qq", "-e", "trace=close,sched_yield"};
+    if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string text = Path("text");
+    CreateFile(text, "42\r\n");
+    int lastClose = 0;
+    for (const SaveCall& call :
+         CallsOfTheSave(RunSaveProgram(traced, "/dev/null", text).trace, {"sched_yield"})) {
+        lastClose = call.name == "close" ? call.number : lastClose;
+    }
+    ASSERT_GT(lastClose, 0) << "the save closed nothing";
+    ProgramRun closeFails;
+    closeFails.strace = {"-qq", "-e", "trace=close", "-e",
+                         "inject=close:error=EIO:when=" + std::to_string(lastClose)};
+    const ProgramEnding ending = RunSaveProgram(closeFails, "/dev/null", text);
+    EXPECT_TRUE(ending.exited && ending.code == 2) << ending;
+    EXPECT_EQ(ending.message, "Stream write error");
 }
 
 TEST_F(LogFileTest, PipeThatIsNeverReadGivesTheWriteErrorInsteadOfWaitingForEver) {

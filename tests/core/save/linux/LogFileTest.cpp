@@ -75,14 +75,18 @@ TEST_F(LogFileTest, NewFileGetsTheUsualPermissionsUnderTheUmask) {
     }
 }
 
+// A file of one name is replaced by a new file that takes over its mode (and owner, below):
+// the log is a new file, not the old one written in place.
 TEST_F(LogFileTest, ReplacedFileKeepsItsPermissions) {
     const mode_t modes[] = {0600, 0640, 0664, 0666, 0604};
     for (const mode_t mode : modes) {
         SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         const std::string path = Path("kept.txt");
         CreateFile(path, "old content", mode);
+        const ino_t old = StatOf(path).st_ino;
         EXPECT_EQ(Save(path, "new").ending, Ending::Ok);
         EXPECT_EQ(StatOf(path).st_mode & 07777, mode);
+        EXPECT_NE(StatOf(path).st_ino, old) << "written in place, not replaced";
         EXPECT_EQ(ReadFile(path), "new");
     }
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"kept.txt"});
@@ -95,8 +99,10 @@ TEST_F(LogFileTest, ReplacedFileKeepsItsOwnerWhereThatIsAllowed) {
     const std::string path = Path("theirs.txt");
     CreateFile(path, "old content");
     ASSERT_EQ(::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+    const ino_t old = StatOf(path).st_ino;
     EXPECT_EQ(Save(path, "new").ending, Ending::Ok);
     const struct stat info = StatOf(path);
+    EXPECT_NE(info.st_ino, old) << "written in place, not replaced";
     EXPECT_EQ(info.st_uid, kUnprivilegedUser);
     EXPECT_EQ(info.st_gid, kUnprivilegedGroup);
     EXPECT_EQ(ReadFile(path), "new");

@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -126,6 +128,8 @@ struct TakenFirst {
 
 const TakenFirst kTakenFirst[] = {
     {"a folder of theirs, 0700", [](const char* p) { return ::mkdir(p, 0700); }},
+    {"a folder of theirs, 0755, that only they may write to",
+     [](const char* p) { return ::mkdir(p, 0755) || ::chmod(p, 0755); }},
     {"a folder of theirs, 0777",
      [](const char* p) { return ::mkdir(p, 0777) || ::chmod(p, 0777); }},
     {"a symbolic link to a folder of theirs",
@@ -244,6 +248,117 @@ TEST_F(LogFileTest, RunTimeFolderWithoutRoomEndsTheSaveWithTheCreateError) {
         EXPECT_EQ(outcome.ending, Ending::Create) << outcome.message;
         EXPECT_EQ(outcome.message, CreateError(folder + "/log.txt", "No space left on device"));
         ExpectLog(folder, way, kOld);
+    }
+}
+
+// The user's run-time folder may be entered and read by others (0755): the lock file in it is
+// still the user's alone, so that another user who holds read locks on all of it (as anyone who
+// could open it might) neither stops nor delays a save written in place.
+TEST_F(LogFileTest, LockFileInAFolderOthersMayReadIsNotTheirsToLock) {
+    TROV_SKIP_UNDER_EMULATOR();
+    if (!IsRoot()) {
+        GTEST_SKIP() << "another user's lock needs root";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string runTime = Path("run");
+    ASSERT_EQ(::mkdir(runTime.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(runTime.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(runTime.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+    const LogWay& inPlace = kLogWays[1];
+    const std::string folder = Path("log");
+    MakeLogOfTheUser(folder, inPlace);
+    const auto asTheUser = [&] {
+        return Steps({
+            [&] { return Check(::setenv("XDG_RUNTIME_DIR", runTime.c_str(), 1), "env"); },
+            [] {
+                return Check(::setgroups(0, nullptr) || ::setgid(kUnprivilegedGroup) ||
+                                 ::setuid(kUnprivilegedUser),
+                             "cannot drop root");
+            },
+        });
+    };
+    const SaveOutcome first = SaveInChild(folder + "/log.txt", kNew, asTheUser);
+    ASSERT_EQ(first.ending, Ending::Ok) << first.message;
+    const std::string lockFile = runTime + "/trov-save.lock";
+    ASSERT_EQ(::access(lockFile.c_str(), F_OK), 0) << "the save made no lock file in " << runTime;
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        char held = 'n';
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 &&
+            ::setuid(kOtherUser) == 0) {
+            const int file = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+            struct flock all {};
+            all.l_type = F_RDLCK;
+            all.l_whence = SEEK_SET;
+            held = file >= 0 && ::fcntl(file, F_OFD_SETLK, &all) == 0 ? 'y' : 'n';
+        }
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &held, 1);
+        char end = 0;
+        [[maybe_unused]] const ssize_t waited = ::read(done[0], &end, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    const std::string later(5000, 'l');
+    const SaveOutcome second = SaveInChild(folder + "/log.txt", later, asTheUser);
+    ::close(done[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(second.ending, Ending::Ok)
+        << second.message
+        << (held == 'y' ? " (the other user holds read locks on the lock file)" : "");
+    ExpectLog(folder, inPlace, later);
+}
+
+// How many descriptors the process has open.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Saves of every kind, each looking past a run-time folder that is not the user's own (others
+// may write to it) to the next folder for its lock: none leaves a descriptor open in the
+// program, which saves again and again.
+TEST_F(LogFileTest, SavesLeaveNoDescriptorOpen) {
+    const std::string runTime = Path("run");
+    ASSERT_EQ(::mkdir(runTime.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runTime.c_str(), 0777), 0);
+    CreateFile(Path("replaced.txt"), kOld);
+    CreateFile(Path("in-place.txt"), kOld);
+    ASSERT_EQ(::link(Path("in-place.txt").c_str(), Path("other.txt").c_str()), 0);
+    // The environment as it was, however the test ends.
+    struct Environment {
+        std::optional<std::string> runTime;
+        ~Environment() {
+            runTime ? ::setenv("XDG_RUNTIME_DIR", runTime->c_str(), 1)
+                    : ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    } const environment{std::getenv("XDG_RUNTIME_DIR") != nullptr
+                            ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR"))
+                            : std::nullopt};
+    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runTime.c_str(), 1), 0);
+    const std::size_t open = OpenDescriptors();
+    for (const std::string& path : {Path("new.txt"), Path("replaced.txt"), Path("in-place.txt"),
+                                    std::string("/dev/null"), Path("missing/log.txt")}) {
+        SCOPED_TRACE(path);
+        const SaveOutcome outcome = Save(path, kNew);
+        EXPECT_EQ(outcome.ending, path.ends_with("missing/log.txt") ? Ending::Create : Ending::Ok)
+            << outcome.message;
+        EXPECT_EQ(OpenDescriptors(), open) << "the save left a descriptor open";
     }
 }
 

@@ -91,6 +91,7 @@ private:
         bool written = false;
         bool unsynced = false;      // written since its last sync
         bool nameUnsynced = false;  // given a name that no folder sync has followed yet
+        bool nameUntried = false;   // given a name that no folder sync was even tried after
     };
 
     void Opened(const std::string& path, const std::string& flags, long long descriptor);
@@ -171,7 +172,7 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
     }
     if (name != target_) {
         if (file) {
-            files_[*file].nameUnsynced = true;
+            files_[*file].nameUnsynced = files_[*file].nameUntried = true;
         }
         return;
     }
@@ -192,6 +193,7 @@ void SyncRules::Named(std::optional<int> file, const std::string& name) {
 void SyncRules::FolderSynced(bool synced) {
     for (File& file : files_) {
         file.nameUnsynced = file.nameUnsynced && !synced;
+        file.nameUntried = false;
     }
     targetNameUnsynced_ = false;
 }
@@ -219,6 +221,13 @@ void SyncRules::Feed(const Call& call) {
                 (n == "fallocate" && !Has(argument(1), "FALLOC_FL_KEEP_SIZE"))) &&
                call.result >= 0) {
         Written(std::strtoll(argument(0).c_str(), nullptr, 10));
+    } else if ((n == "fchown" || n == "fchmod" || n == "fsetxattr" || n == "fremovexattr") &&
+               call.result == 0) {
+        // What a new file is made like (owner, mode, attributes) counts as what is written to
+        // it: it too must be on the disk before the file gets the target's name.
+        if (const std::optional<int> file = FileAt(argument(0)); file && files_[*file].made) {
+            files_[*file].unsynced = true;
+        }
     } else if (n == "copy_file_range" && call.result > 0) {
         Written(std::strtoll(argument(2).c_str(), nullptr, 10));
     } else if ((n == "fsync" || n == "fdatasync") && call.result == 0) {
@@ -259,6 +268,15 @@ SyncReport SyncRules::End() {
                                        "the target is synced"
                                      : "(c) the save reports its error before what it put back "
                                        "into the target is synced");
+    }
+    if (end_ == SaveEnd::FailedNamingACopy) {
+        for (const File& file : files_) {
+            if (file.made && file.written && file.nameUntried) {
+                report_.faults.push_back("(f) the save names " + file.what +
+                                         " in its error without syncing the folder after the "
+                                         "copy got its last name");
+            }
+        }
     }
     if (end_ == SaveEnd::Succeeded && targetNameUnsynced_) {
         report_.faults.push_back(

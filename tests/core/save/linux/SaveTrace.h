@@ -18,14 +18,17 @@ struct SyncReport {
     bool targetNamed = false;    // a file was linked or renamed to the target's name
     bool targetWritten = false;  // the target was written in place
     // Each place where the save broke a rule:
-    // (a) a file is given the target's name before what was written to it is synced;
+    // (a) a file is given the target's name before what was written to it (or the owner, mode
+    //     and attributes it was given) is synced;
     // (b) the target is first written while a file that the save made and wrote (the copy of
     //     the old content) is not synced;
     // (c) the save ends while what it wrote into the target is not synced: on success, or on
     //     an error that names no kept copy (the old content put back and not synced);
     // (d) the target is first written while the name of a file the save made and wrote (the
     //     copy of the old content) is not yet synced in its folder;
-    // (e) the save reports success without a sync of the folder after the target got its name.
+    // (e) the save reports success without a sync of the folder after the target got its name;
+    // (f) the save ends with an error that names a kept copy, and no sync of the folder was
+    //     tried after the copy got its last name (the one the message names).
     std::vector<std::string> faults;
 };
 
