@@ -360,6 +360,7 @@ int CopyReaderOpening(const std::string& trace) {
 // never that of the file that has its name now (the copy is read only from the file the save
 // writes).
 TEST_F(LogFilePromiseTest, CopyIsOfTheFileWrittenInPlaceWhenItsNameChanges) {
+    TROV_SKIP_WHERE_WRITES_ARE_NOT_THE_SAVES();
     ProgramRun traced;
     traced.strace = {"-qq", "-e", "trace=openat"};
     if (const std::string why = SaveProgramUnavailable(traced); !why.empty()) {
@@ -393,6 +394,7 @@ TEST_F(LogFilePromiseTest, CopyIsOfTheFileWrittenInPlaceWhenItsNameChanges) {
 // Room for a longer text is made sure of before the log is written in place, without changing
 // it: a save killed at its first write of the log leaves the log exactly as it was, not grown.
 TEST_F(LogFilePromiseTest, InPlaceSaveKilledBeforeItsFirstWriteLeavesTheLogAsItWas) {
+    TROV_SKIP_WHERE_WRITES_ARE_NOT_THE_SAVES();
     ProgramRun killedAtWrite;
     killedAtWrite.strace = {"-qq", "-e", "trace=write", "-e", "inject=write:signal=SIGKILL:when=1"};
     if (const std::string why = SaveProgramUnavailable(killedAtWrite); !why.empty()) {
@@ -414,6 +416,7 @@ TEST_F(LogFilePromiseTest, InPlaceSaveKilledBeforeItsFirstWriteLeavesTheLogAsItW
 // until it has taken over the log's mode: another user cannot open it and so read a text that
 // the log's mode keeps from them.
 TEST_F(LogFilePromiseTest, ReplacementUnderAHiddenNameIsTheUsersAloneWhileItIsWritten) {
+    TROV_SKIP_WHERE_WRITES_ARE_NOT_THE_SAVES();
     TROV_SKIP_UNDER_EMULATOR();
     ProgramRun traced;
     traced.strace = {"-qq", "-e", "trace=openat"};

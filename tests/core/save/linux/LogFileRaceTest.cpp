@@ -101,6 +101,9 @@ TEST_F(LogFileRaceTest, HiddenFileIsNeverTakenBeforeItsSaveMarksIt) {
     const std::string textA = TextFile("text-a", std::string(3000, 'A'));
     const std::string textB = TextFile("text-b", std::string(5000, 'B'));
     for (const bool aWriting : {false, true}) {
+        if (aWriting && !kSaveWritesHaveNumbers) {
+            continue;
+        }
         for (const bool bFirst : {false, true}) {
             SCOPED_TRACE(
                 std::string(aWriting ? "A stopped at its first write, "

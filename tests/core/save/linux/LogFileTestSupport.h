@@ -38,6 +38,16 @@ bool IsRoot();
 #else
 #define TROV_SKIP_UNDER_EMULATOR() static_cast<void>(0)
 #endif
+// Whether strace can stop or fail the save at its n-th write: not under the sanitizers, whose
+// run-time writes through a pipe of its own, so that n would count its writes too.
+#ifdef TROV_SANITIZED
+inline constexpr bool kSaveWritesHaveNumbers = false;
+#else
+inline constexpr bool kSaveWritesHaveNumbers = true;
+#endif
+#define TROV_SKIP_WHERE_WRITES_ARE_NOT_THE_SAVES() \
+    if (!kSaveWritesHaveNumbers)                   \
+    GTEST_SKIP() << "the sanitizers' run-time writes too, so the save's own writes have no number"
 std::string ReadFile(const std::string& path);
 void CreateFile(const std::string& path, std::string_view content, mode_t mode = 0644);
 struct stat StatOf(const std::string& path);
