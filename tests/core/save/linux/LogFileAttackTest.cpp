@@ -171,6 +171,19 @@ protected:
         }
     }
 
+    // Makes `folder` as `kind` makes it, with the user's old log under two names, and kills a
+    // save of that log in place (the program as KilledAtTheCut() runs it) once it has written:
+    // what the save left behind stays in the folder.
+    void LeaveAKilledSavesLeftovers(const ProgramRun& killedAtTheCut, const Step& kind,
+                                    const std::string& folder) {
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(All({kind, OldLogOfTheUser, SecondName})(folder), "");
+        const ProgramEnding killed =
+            RunSaveProgram(killedAtTheCut, folder + "/log.txt", TextFile("text", kShortNew));
+        ASSERT_TRUE(killed.Killed(SIGKILL)) << killed;
+    }
+
     // Writes `text` into a file of the test's own and returns its path.
     std::string TextFile(const std::string& name, const std::string& text) {
         const std::string path = Path(name);
@@ -594,13 +607,8 @@ TEST_F(LogFileAttackTest, LeftoversGoWithTheNextSaveOfANewLog) {
     if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     const std::string folder = Path("f");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    ASSERT_EQ(All({FolderToTheUser, OldLogOfTheUser, SecondName})(folder), "");
-    const ProgramEnding killed =
-        RunSaveProgram(killedAtTheCut, folder + "/log.txt", TextFile("text", kShortNew));
-    ASSERT_TRUE(killed.Killed(SIGKILL)) << killed;
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledSavesLeftovers(killedAtTheCut, FolderToTheUser, folder));
     ASSERT_EQ(KeptCopies(folder, "log.txt").size(), 1u) << "the killed save kept no copy";
     ASSERT_EQ(::unlink((folder + "/log.txt").c_str()), 0);
     ASSERT_EQ(::unlink((folder + "/other.txt").c_str()), 0);
@@ -617,13 +625,8 @@ TEST_F(LogFileAttackTest, OnlyTheUsersOwnLeftoversAreRemoved) {
     if (const std::string why = SaveProgramUnavailable(killedAtTheCut); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     const std::string folder = Path("f");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    ASSERT_EQ(All({SharedFolder, OldLogOfTheUser, SecondName})(folder), "");
-    const ProgramEnding killed =
-        RunSaveProgram(killedAtTheCut, folder + "/log.txt", TextFile("text", kShortNew));
-    ASSERT_TRUE(killed.Killed(SIGKILL)) << killed;
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledSavesLeftovers(killedAtTheCut, SharedFolder, folder));
     const std::vector<std::string> left = KeptCopies(folder, "log.txt");
     ASSERT_EQ(left.size(), 1u) << "the killed save kept no copy:\n"
                                << Describe(CaptureFolder(folder));
