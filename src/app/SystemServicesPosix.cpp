@@ -56,6 +56,12 @@ QString DescribeVariable(const char* name) {
                                                         : QStringLiteral(" is \"%1\"").arg(value));
 }
 
+// Whether the program runs on a Wayland compositor (the toolkit's plugins "wayland",
+// "wayland-egl" and the like).
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 QString WhereTheDisplayWasLookedFor() {
@@ -63,12 +69,11 @@ QString WhereTheDisplayWasLookedFor() {
 }
 
 bool ToolkitDrawsTitleBars(const QWindow& shown) {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-           !shown.frameMargins().isNull();
+    return OnWayland() && !shown.frameMargins().isNull();
 }
 
 void EndWhereTeardownCanHang(int code) {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (OnWayland()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }
